@@ -1,0 +1,45 @@
+// board/hashing.cpp: key tables and the three hash values of the current placement.
+#include "board/hashing.h"
+
+#include "board/history.h"
+#include "board/position.h"
+#include "board/random.h"
+
+std::uint64_t zobristIndexKeys[13][64];
+std::uint64_t zobristKeys[13][64];
+
+void init_hash_keys() {
+    seed_random(1);
+    for (int sq = 0; sq < 64; sq++) {
+        for (int row = 0; row < 13; row++) {
+            zobristIndexKeys[row][sq] = std::uint64_t(next_random());
+            std::uint64_t r1 = std::uint64_t(next_random());
+            std::uint64_t r2 = std::uint64_t(next_random());
+            std::uint64_t r3 = std::uint64_t(next_random());
+            zobristKeys[row][sq] = (((r1 << 21) ^ r2) << 21) ^ r3;
+        }
+    }
+    history_clear();
+}
+
+static std::uint64_t index_sum() {
+    std::uint64_t x = 0;
+    for (int sq = 0; sq < 64; sq++) x ^= zobristIndexKeys[board.currBoard[sq] + 6][sq];
+    return x;
+}
+
+int hash_index() { return int(index_sum() & 0xFFFFF); }
+
+std::uint64_t hash_key() {
+    std::uint64_t x = 0;
+    for (int sq = 0; sq < 64; sq++) x ^= zobristKeys[board.currBoard[sq] + 6][sq];
+    return x;
+}
+
+// The same placement reached by a white and by a black move gets different home slots:
+// the two sums differ by at most 1023, less than the 2087 slots.
+int history_index(int side) {
+    std::uint64_t x = index_sum();
+    if (side == 0) x ^= 1023;
+    return int(x % 2087);
+}

@@ -1,0 +1,66 @@
+// board/history.cpp: the position history. Calls come strictly nested from make_move and
+// unmake_move, so a removal always undoes the latest addition of the same position.
+#include "board/history.h"
+
+#include <cstdio>
+
+#include "frontend/display.h"
+
+HistoryEntry positionHistory[HISTORY_SLOTS];
+
+static int next_slot(int i) { return i + 1 == HISTORY_SLOTS ? 0 : i + 1; }
+
+void history_clear() {
+    for (auto& e : positionHistory) e = HistoryEntry{HISTORY_EMPTY, 0, 0};
+}
+
+void history_add(int h, std::uint64_t k) {
+    for (int i = h;; i = next_slot(i)) {
+        HistoryEntry& e = positionHistory[i];
+        if (e.home == h && e.key == k) {
+            e.count++;
+            return;
+        }
+        if (e.home == HISTORY_EMPTY) {
+            e = HistoryEntry{h, k, 1};
+            return;
+        }
+    }
+}
+
+int history_count(int h, std::uint64_t k) {
+    for (int i = h;; i = next_slot(i)) {
+        const HistoryEntry& e = positionHistory[i];
+        if (e.home == h && e.key == k) return e.count;
+        if (e.home == HISTORY_EMPTY) return 0;
+    }
+}
+
+void history_remove(int h, std::uint64_t k) {
+    for (int i = h;; i = next_slot(i)) {
+        HistoryEntry& e = positionHistory[i];
+        if (e.home == h && e.key == k) {
+            if (--e.count == 0) history_delete(i);
+            return;
+        }
+        if (e.home == HISTORY_EMPTY) {
+            std::printf("Er I'm unvisiting somewhere I've never been I'm confused\n");
+            panic_dump();
+        }
+    }
+}
+
+// Empties slot i, pulling back entries that were pushed past it by collisions. Under the
+// nesting rule the next slot is always free or holds an entry at home, so nothing moves.
+void history_delete(int i) {
+    for (;;) {
+        int j = next_slot(i);
+        const HistoryEntry& next = positionHistory[j];
+        if (next.home == HISTORY_EMPTY || next.home == j) break;
+        std::printf("recursing h= %d, h.key= %d\n", i, positionHistory[i].home);
+        positionHistory[i] = next;
+        i = j;
+    }
+    positionHistory[i].home = HISTORY_EMPTY;
+    positionHistory[i].key = 0;
+}

@@ -1,0 +1,24 @@
+// board/history.h: how often each position stands on the current line (the game so far
+// plus the search path), for repetition detection. Open addressing with linear probing.
+// Home slots are 0..2086; the table is larger so that it stays less than half full even
+// with the longest game the move stack allows.
+#pragma once
+#include <cstdint>
+
+struct HistoryEntry {
+    int home;            // home slot the position was stored under; HISTORY_EMPTY when free
+    std::uint64_t key;   // the position's hash_key
+    int count;           // occurrences on the current line
+};
+
+constexpr int HISTORY_HOMES = 2087;      // number of home slots, and the empty marker
+constexpr int HISTORY_EMPTY = 2087;
+constexpr int HISTORY_SLOTS = 32768;     // slots probed, wrapping to 0 after the last
+
+extern HistoryEntry positionHistory[HISTORY_SLOTS];
+
+void history_clear();
+void history_add(int h, std::uint64_t k);
+int history_count(int h, std::uint64_t k);
+void history_remove(int h, std::uint64_t k);  // a position not stored ends in panic_dump
+void history_delete(int slot);

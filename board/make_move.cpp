@@ -1,0 +1,243 @@
+// board/make_move.cpp: making and taking back moves with an undo stack.
+#include "board/make_move.h"
+
+#include <cstdio>
+
+#include "board/hashing.h"
+#include "board/history.h"
+#include "board/position.h"
+#include "frontend/face.h"
+
+UndoRecord undoStack[UNDO_CAPACITY];
+int undoTop = -1;
+int lastHistoryIndex;
+std::uint64_t lastHashKey;
+
+static void toggle(Bitboard& set, int sq) { set ^= singleBit[sq]; }
+
+int do_move(int from, int to) {
+    if (undoTop + 1 >= UNDO_CAPACITY) {
+        std::printf("ERROR: move stack full, move %d-%d refused\n", from, to);
+        return 666;
+    }
+    if (from == CASTLING) {
+        do_castle(to);
+        return 0;
+    }
+    int piece = board.currBoard[from];
+
+    // The original rooks and the kings count their moves.
+    if (piece == 2) {
+        if (from == wQRookSq) { wQRookSq = to; wQRookMoves++; }
+        else if (from == wKRookSq) { wKRookSq = to; wKRookMoves++; }
+    } else if (piece == -2) {
+        if (from == bQRookSq) { bQRookSq = to; bQRookMoves++; }
+        else if (from == bKRookSq) { bKRookSq = to; bKRookMoves++; }
+    } else if (piece == 6) {
+        wKingMoves++;
+    } else if (piece == -6) {
+        bKingMoves++;
+    }
+
+    if (piece == 0) {
+        std::printf("ERROR: Trying to move %d-%d, but %d is empty\n", from, to, from);
+        std::getchar();
+        return 666;
+    }
+
+    int target = to;
+    int promoted = 0;
+    if (to > 63) {
+        int k = (to - 56) / 8;
+        target = to - 8 * k;
+        promoted = 1 + k;
+    } else if (to < 0) {
+        int k = (7 - to) / 8;
+        target = to + 8 * k;
+        promoted = -(1 + k);
+    }
+    int captured = board.currBoard[target];
+
+    UndoRecord& rec = undoStack[++undoTop];
+    Bitboard* moverSet = piece_board(piece);
+    rec.castle = 0;
+    rec.savedMoved = *moverSet;
+    rec.movedSet = moverSet;
+    rec.piece = piece;
+    rec.captured = captured;
+    rec.from = from;
+    rec.to = target;
+    rec.didPromote = 0;
+
+    if (promoted != 0) {
+        Bitboard* promotedSet = piece_board(promoted);
+        rec.didPromote = 1;
+        rec.savedPromoted = *promotedSet;
+        rec.promotedSet = promotedSet;
+        toggle(*promotedSet, target);
+        toggle(*moverSet, target);
+    }
+    Bitboard& colour = piece > 0 ? board.w : board.b;
+    toggle(*moverSet, from);
+    toggle(*moverSet, target);
+    toggle(colour, from);
+    toggle(colour, target);
+
+    rec.didCapture = 0;
+    if (captured != 0) {
+        if (captured == 2) {
+            if (target == wQRookSq) wQRookSq = ~wQRookSq;
+            else if (target == wKRookSq) wKRookSq = ~wKRookSq;
+        } else if (captured == -2) {
+            if (target == bQRookSq) bQRookSq = ~bQRookSq;
+            else if (target == bKRookSq) bKRookSq = ~bKRookSq;
+        } else if (captured == 6) {
+            wKingMovesSaved = wKingMoves;
+            wKingMoves = -1;
+        } else if (captured == -6) {
+            bKingMovesSaved = bKingMoves;
+            bKingMoves = -1;
+        }
+        Bitboard* capturedSet = piece_board(captured);
+        rec.didCapture = 1;
+        rec.savedCaptured = *capturedSet;
+        rec.capturedSet = capturedSet;
+        toggle(*capturedSet, target);
+        toggle(captured > 0 ? board.w : board.b, target);
+    }
+    board.occupied = board.w | board.b;
+    board.currBoard[target] = promoted != 0 ? promoted : piece;
+    board.currBoard[from] = 0;
+    return captured;
+}
+
+// King and rook squares of each castling: king from, king to, rook from, rook to.
+struct CastleSquares { int k0, k1, r0, r1; };
+
+static bool castle_squares(int code, CastleSquares& s) {
+    switch (code) {
+    case 20000: s = {3, 5, 7, 4}; return true;
+    case 30000: s = {3, 1, 0, 2}; return true;
+    case 50000: s = {59, 61, 63, 60}; return true;
+    case 60000: s = {59, 57, 56, 58}; return true;
+    default: return false;
+    }
+}
+
+void do_castle(int code) {
+    undoStack[++undoTop].castle = code;
+    CastleSquares s;
+    if (!castle_squares(code, s)) {
+        std::printf("Invalid castling option\n");
+        board.occupied = board.w | board.b;
+        return;
+    }
+    bool white = code < 40000;
+    switch (code) {
+    case 20000: wQRookMoves++; wKingMoves++; wQRookSq = 4; break;
+    case 30000: wKRookMoves++; wKingMoves++; wKRookSq = 2; break;
+    case 50000: bQRookMoves++; bKingMoves++; bQRookSq = 60; break;
+    case 60000: bKRookMoves++; bKingMoves++; bKRookSq = 58; break;
+    }
+    Bitboard& king = white ? board.wK : board.bK;
+    Bitboard& rooks = white ? board.wR : board.bR;
+    Bitboard& colour = white ? board.w : board.b;
+    king = singleBit[s.k1];
+    rooks = (rooks ^ singleBit[s.r0]) | singleBit[s.r1];
+    colour = (colour | singleBit[s.r1] | singleBit[s.k1]) ^ (singleBit[s.k0] | singleBit[s.r0]);
+    board.currBoard[s.k0] = 0;
+    board.currBoard[s.r0] = 0;
+    board.currBoard[s.k1] = white ? 6 : -6;
+    board.currBoard[s.r1] = white ? 2 : -2;
+    board.occupied = board.w | board.b;
+}
+
+static void undo_castle(int code) {
+    CastleSquares s;
+    if (!castle_squares(code, s)) {
+        std::printf("Invalid castling type\n");
+        return;
+    }
+    bool white = code < 40000;
+    switch (code) {
+    case 20000: wQRookMoves--; wKingMoves--; wQRookSq = 7; break;
+    case 30000: wKRookMoves--; wKingMoves--; wKRookSq = 0; break;
+    case 50000: bQRookMoves--; bKingMoves--; bQRookSq = 63; break;
+    case 60000: bKRookMoves--; bKingMoves--; bKRookSq = 56; break;
+    }
+    Bitboard& king = white ? board.wK : board.bK;
+    Bitboard& rooks = white ? board.wR : board.bR;
+    Bitboard& colour = white ? board.w : board.b;
+    king = singleBit[s.k0];
+    rooks = (rooks ^ singleBit[s.r1]) | singleBit[s.r0];
+    colour = (colour | singleBit[s.r0] | singleBit[s.k0]) ^ (singleBit[s.k1] | singleBit[s.r1]);
+    board.currBoard[s.k1] = 0;
+    board.currBoard[s.r1] = 0;
+    board.currBoard[s.k0] = white ? 6 : -6;
+    board.currBoard[s.r0] = white ? 2 : -2;
+}
+
+void undo_move() {
+    const UndoRecord& rec = undoStack[undoTop];
+    if (rec.castle != 0) {
+        undo_castle(rec.castle);
+    } else {
+        int to = rec.to;
+        if (rec.piece == 2) {
+            if (to == wQRookSq) { wQRookMoves--; wQRookSq = rec.from; }
+            else if (to == wKRookSq) { wKRookMoves--; wKRookSq = rec.from; }
+        } else if (rec.piece == -2) {
+            if (to == bQRookSq) { bQRookMoves--; bQRookSq = rec.from; }
+            else if (to == bKRookSq) { bKRookMoves--; bKRookSq = rec.from; }
+        } else if (rec.piece == 6) {
+            wKingMoves--;
+        } else if (rec.piece == -6) {
+            bKingMoves--;
+        }
+
+        if (rec.captured == 6) {
+            wKingMoves = wKingMovesSaved;
+        } else if (rec.captured == -6) {
+            bKingMoves = bKingMovesSaved;
+        } else if (rec.captured == 2) {
+            if (to == ~wQRookSq) wQRookSq = to;
+            else if (to == ~wKRookSq) wKRookSq = to;
+        } else if (rec.captured == -2) {
+            if (to == ~bQRookSq) bQRookSq = to;
+            else if (to == ~bKRookSq) bKRookSq = to;
+        }
+
+        *rec.movedSet = rec.savedMoved;
+        if (rec.didCapture == 1) {
+            *rec.capturedSet = rec.savedCaptured;
+            (rec.captured > 0 ? board.w : board.b) |= rec.savedCaptured;
+        }
+        board.currBoard[rec.from] = rec.piece;
+        board.currBoard[to] = rec.captured;
+        if (rec.didPromote == 1) *rec.promotedSet = rec.savedPromoted;
+        Bitboard& colour = board.currBoard[rec.from] > 0 ? board.w : board.b;
+        toggle(colour, rec.from);
+        toggle(colour, to);
+    }
+    board.occupied = board.w | board.b;
+    undoTop--;
+}
+
+int make_move(int side, int from, int to) {
+    int before = undoTop;
+    do_move(from, to);
+    if (undoTop == before) return 0;
+    lastHistoryIndex = history_index(side);
+    lastHashKey = hash_key();
+    history_add(lastHistoryIndex, lastHashKey);
+    gamePly++;
+    return -1;
+}
+
+void unmake_move(int side) {
+    int h = history_index(side);
+    std::uint64_t key = hash_key();
+    history_remove(h, key);
+    undo_move();
+    gamePly--;
+}

@@ -1,0 +1,54 @@
+// board/make_move.h: the only way the position changes.
+// do_move / do_castle / undo_move change the board and the castling fields and keep the undo
+// stack; make_move / unmake_move wrap them and also keep the position history and gamePly.
+// Moves are (from, to) pairs: castling is from 10000 with to 20000 (white e1c1), 30000
+// (white e1g1), 50000 (black e8c8) or 60000 (black e8g8); a promotion moves the target
+// square by +8k (white) or -8k (black), k = 1 rook, 2 knight, 3 bishop, 4 queen.
+#pragma once
+#include <cstdint>
+
+#include "board/bitboard.h"
+
+struct UndoRecord {
+    Bitboard savedMoved;      // mover's bitboard before the move
+    Bitboard savedCaptured;   // captured piece's bitboard before the move (didCapture)
+    Bitboard savedPromoted;   // promotion piece's bitboard before the move (didPromote)
+    Bitboard* movedSet;
+    Bitboard* capturedSet;
+    Bitboard* promotedSet;
+    int castle;               // castling code, 0 for an ordinary move
+    int piece;
+    int captured;
+    int from;
+    int to;                   // target square, promotion offset removed
+    int didCapture;
+    int didPromote;
+};
+
+constexpr int CASTLING = 10000;
+constexpr int GAME_PLY_LIMIT = 12000;            // moves a game may keep on the stack
+constexpr int UNDO_CAPACITY = GAME_PLY_LIMIT + 256;  // plus the deepest search line
+
+extern UndoRecord undoStack[UNDO_CAPACITY];
+extern int undoTop;  // index of the top record, -1 when empty
+
+extern int lastHistoryIndex;          // history slot of the position the last make_move made
+extern std::uint64_t lastHashKey;     // and its key
+
+int do_move(int from, int to);  // captured code, 0 for castling, 666 when refused
+void do_castle(int code);
+void undo_move();
+
+// side is the side making (or having made) the move. make_move returns -1 when the move was
+// made and 0 when it was refused (empty from-square, full stack); a refused move leaves the
+// history and gamePly alone and must not be unmade.
+int make_move(int side, int from, int to);
+void unmake_move(int side);
+
+// The square a move lands on with any promotion offset removed; -1 for castling.
+inline int target_square(int from, int to) {
+    if (from == CASTLING) return -1;
+    if (to > 63) return 56 + to % 8;
+    if (to < 0) return ((to % 8) + 8) % 8;
+    return to;
+}

@@ -1,0 +1,27 @@
+// board/position.h: the one position record, its castling fields and the start position.
+// Squares: rank * 8 + (7 - file), so h1 = 0, a1 = 7, h8 = 56, a8 = 63.
+// Piece codes: 1 pawn, 2 rook, 3 knight, 4 bishop, 5 queen, 6 king; negated for black; 0 empty.
+#pragma once
+#include "board/bitboard.h"
+
+struct Board {
+    Bitboard w, b;            // all white pieces, all black pieces
+    Bitboard wP, bP, wR, bR, wN, bN, wB, bB, wQ, bQ, wK, bK;
+    Bitboard occupied;        // w | b
+    int currBoard[64];        // piece code on each square
+};
+
+extern Board board;
+
+// Castling fields: the four original rooks are followed by square (the complement of the
+// square where one was captured), and every rook and king move is counted.
+extern int wQRookSq, wKRookSq, wQRookMoves, wKRookMoves, wKingMoves;
+extern int bQRookSq, bKRookSq, bQRookMoves, bKRookMoves, bKingMoves;
+extern int wKingMovesSaved, bKingMovesSaved;
+
+// The piece bitboard of each code, indexed by code + 6 (black king first, nullptr for 0).
+extern Bitboard* const pieceBoards[13];
+
+void set_initial_position();
+
+inline Bitboard* piece_board(int code) { return pieceBoards[code + 6]; }

@@ -1,0 +1,105 @@
+// book/book.cpp: loading, shuffling and looking up book lines.
+#include "book/book.h"
+
+#include <cstring>
+#include <ctime>
+
+#include "board/random.h"
+#include "frontend/face.h"
+#include "frontend/notation.h"
+
+BookLine bookLines[BOOK_CAPACITY];
+int bookLineCount;
+char usrpath[USRPATH_SIZE];
+
+void load_book(const char* fileName) {
+    sideToMove = 0;
+    bookEnabled = 0;
+    std::FILE* file = std::fopen(fileName, "r");
+    if (file == nullptr) {
+        std::printf("Error: Can't Find the opening book\n");
+        return;
+    }
+    bookEnabled = 1;
+    std::memset(usrpath, 0, sizeof usrpath);
+    std::printf("building book...");
+    std::fflush(stdout);
+    bookLineCount = read_book_lines(file);
+    std::printf("done\n");
+}
+
+// Keys are drawn in file order right after seeding with the time, so the order depends
+// only on the second the program started.
+int read_book_lines(std::FILE* file) {
+    seed_random(std::uint32_t(std::time(nullptr)));
+    char buffer[256];
+    int count = 0;
+    while (std::fgets(buffer, sizeof buffer, file) != nullptr) {
+        if (count >= BOOK_CAPACITY) continue;  // lines past the capacity are ignored
+        bookLines[count].text = strdup(buffer);
+        bookLines[count].key = next_random() * 1000;
+        count++;
+    }
+    sort_book(0, count - 1);
+    return count;
+}
+
+void sort_book(int first, int last) {
+    for (int i = first; i <= last; i++) {
+        for (int j = i + 1; j <= last; j++) {
+            if (bookLines[i].key > bookLines[j].key) {
+                BookLine t = bookLines[i];
+                bookLines[i] = bookLines[j];
+                bookLines[j] = t;
+            }
+        }
+    }
+}
+
+// Appends text (and a space after a black move) unless usrpath would pass its size.
+static void append_to_usrpath(const char* move, std::size_t length, int side) {
+    std::size_t used = std::strlen(usrpath);
+    std::size_t extra = length + (side == 1 ? 1 : 0);
+    if (used + extra > USRPATH_SIZE - 1) return;
+    std::memcpy(usrpath + used, move, length);
+    if (side == 1) usrpath[used + length] = ' ';
+    usrpath[used + extra] = '\0';
+}
+
+void add_to_usrpath(int side) {
+    std::printf("\nadding '%s' to usrpath '%s' \n", inputLine, usrpath);
+    append_to_usrpath(inputLine, strnlen(inputLine, 4), side);
+    std::printf("\n'%s'\n", usrpath);
+}
+
+static bool is_line_end(char c) { return c == '\n' || c == '\r' || c == '\0'; }
+
+// A line fits when its moves begin with usrpath and four move characters follow.
+static const char* next_book_move(const char* text, std::size_t pathLength) {
+    if (text[0] == '\0') return nullptr;
+    const char* rest = text + 1;
+    if (std::strncmp(rest, usrpath, pathLength) != 0) return nullptr;
+    const char* move = rest + pathLength;
+    for (int i = 0; i < 4; i++)
+        if (is_line_end(move[i])) return nullptr;
+    return move;
+}
+
+int book_move(int side) {
+    std::size_t pathLength = std::strlen(usrpath);
+    for (int n = 0; n < bookLineCount; n++) {
+        const char* move = next_book_move(bookLines[n].text, pathLength);
+        if (move == nullptr) continue;
+        append_to_usrpath(move, 4, side);
+        std::memset(inputLine, 0, sizeof inputLine);
+        std::memcpy(inputLine, move, 4);
+        // A move that does not decode, is not generated here or leaves the king attacked
+        // (the book may be out of step after undo) ends the book like a missing line.
+        if (!play_book_move()) break;
+        std::printf("zthat was a book move\n");
+        return 1;
+    }
+    bookEnabled = 0;
+    std::printf("leaving book\n");
+    return 0;
+}

@@ -1,0 +1,255 @@
+// book/builder.cpp: the book builder.
+#include "book/builder.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+
+#include "board/make_move.h"
+#include "board/position.h"
+#include "frontend/face.h"
+#include "movegen/movelist.h"
+
+int lineNumber;
+int builderMoves;
+int lastFrom, lastTo;
+
+static constexpr int PASSES = 8357;
+static constexpr int TOKEN_SIZE = 20;   // 19 characters and the zero
+static constexpr int LINE_SIZE = 600;
+
+int file_index(int c) { return c >= 'a' && c <= 'h' ? 'h' - c : -1; }
+int digit_value(int c) { return c >= '0' && c <= '9' ? c - '0' : 0; }
+int rank_number(int square) { return square >= 0 && square <= 63 ? square / 8 + 1 : -1; }
+
+int piece_from_letter(int c) {
+    switch (c) {
+    case 'B': return 4;
+    case 'K': return 6;
+    case 'N': return 3;
+    case 'Q': return 5;
+    case 'R': return 2;
+    default: return 0;
+    }
+}
+
+int move_number(const char* text) {
+    if (std::strchr(text, '-') != nullptr) return 0;
+    return std::atoi(text);
+}
+
+static void append_char(char* text, int size, char c) {
+    std::size_t n = std::strlen(text);
+    if (n + 1 >= std::size_t(size)) return;
+    text[n] = c;
+    text[n + 1] = '\0';
+}
+
+static void append_text(char* text, int size, const char* more) {
+    for (; *more; more++) append_char(text, size, *more);
+}
+
+int next_char(std::FILE* file) {
+    int c = std::fgetc(file);
+    if (c == '\n') lineNumber++;
+    return c;
+}
+
+int skip_space(std::FILE* file) {
+    int c;
+    do {
+        c = next_char(file);
+        if (c == EOF) return 0;
+    } while (std::isspace(c));
+    std::ungetc(c, file);
+    return 1;
+}
+
+int read_token(std::FILE* file, char* dest) {
+    char token[TOKEN_SIZE] = "";
+    if (!skip_space(file)) return 0;
+    for (;;) {
+        int c = next_char(file);
+        if (c == EOF) return -1;
+        if (std::isspace(c)) break;
+        if (c == '[') {
+            do {
+                c = next_char(file);
+                if (c == EOF) return -1;
+            } while (c != ']');
+            skip_space(file);
+            continue;
+        }
+        append_char(token, TOKEN_SIZE, char(c));  // a longer token keeps its first 19
+    }
+    std::strcpy(dest, token);
+    return 1;
+}
+
+void find_and_make(int count, int piece, int fromFile, int toFile, int toRank) {
+    lastFrom = lastTo = -1;
+    for (int k = 0; k < count; k++) {
+        int from = moveFrom[k], to = moveTo[k];
+        if (from == CASTLING) continue;
+        if (fromFile != -1 && fromFile != from % 8) continue;
+        if (std::abs(board.currBoard[from]) != piece) continue;
+        if (to % 8 != toFile || rank_number(to) != toRank) continue;
+        lastFrom = from;
+        lastTo = to;
+        do_move(from, to);
+        builderMoves++;
+        return;
+    }
+}
+
+void unmake_all() {
+    for (; builderMoves > 0; builderMoves--) undo_move();
+}
+
+static bool starts_with(const char* text, const char* prefix) {
+    return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
+}
+
+// The result digit's offset: 0 draw, -1 white won, -2 black won; 1 for no result token.
+static int result_of(const char* text) {
+    if (starts_with(text, "1/2-1/2")) return 0;
+    if (starts_with(text, "1-0")) return -1;
+    if (starts_with(text, "0-1")) return -2;
+    return 1;
+}
+
+static void square_text(char* out, int square) {
+    out[0] = char('h' - square % 8);
+    out[1] = char('0' + rank_number(square));
+}
+
+// What one pass found: a game written, a game passed over, or the input ended early.
+enum class Pass { Done, Cut };
+
+static Pass build_one_game(std::FILE* in, std::FILE* out, int& linesWritten) {
+    builderMoves = 0;
+    int m = 0, p = 0, piece = 0, n = 0;
+    bool fits = true;  // false once some move matched no generated move
+    char line[LINE_SIZE] = "";
+    char token[TOKEN_SIZE];
+
+    int got = read_token(in, token);
+    if (got <= 0) return got < 0 ? Pass::Cut : Pass::Done;
+    for (;;) {
+        char text[TOKEN_SIZE] = "";
+        for (const char* c = token; *c; c++)
+            if (*c != 'x' && *c != '+') append_char(text, TOKEN_SIZE, *c);
+        if (m < 10 && result_of(text) != 1) return Pass::Done;  // ended before ten moves
+
+        char* move = text;
+        if (std::isdigit((unsigned char)move[0]) || move[0] == 'O') {
+            // a move number or a castling keeps the piece
+        } else if (std::islower((unsigned char)move[0])) {
+            piece = 1;
+        } else {
+            piece = piece_from_letter(move[0]);
+            move++;
+        }
+
+        int side = -1;  // set when the token is a move to look up
+        if (p == 0) {
+            n = move_number(move);
+            p = 1;
+        } else if (p == 1) {
+            append_char(line, LINE_SIZE, ' ');
+            p = 2;
+            if (std::strcmp(move, "O-O") == 0) {
+                append_text(line, LINE_SIZE, "e1g1");
+                do_move(CASTLING, 30000);
+                builderMoves++;
+            } else if (std::strcmp(move, "O-O-O") == 0) {
+                append_text(line, LINE_SIZE, "e1c1");
+                do_move(CASTLING, 20000);
+                builderMoves++;
+            } else {
+                side = 0;
+            }
+        } else {
+            m++;
+            p = 0;
+            if (std::strcmp(move, "O-O") == 0) {
+                append_text(line, LINE_SIZE, "e8g8");
+                do_move(CASTLING, 60000);
+                builderMoves++;
+            } else if (std::strcmp(move, "O-O-O") == 0) {
+                append_text(line, LINE_SIZE, "e8c8");
+                do_move(CASTLING, 50000);
+                builderMoves++;
+            } else {
+                side = 1;
+            }
+        }
+
+        if (side >= 0) {
+            int count = generate_moves(side, 0);
+            std::size_t length = std::strlen(move);
+            if (length == 2) {
+                find_and_make(count, piece, -1, file_index(move[0]), digit_value(move[1]));
+            } else if (length == 3) {
+                find_and_make(count, piece, file_index(move[0]), file_index(move[1]),
+                              digit_value(move[2]));
+            } else {
+                std::fprintf(stderr, "%d: ", lineNumber);
+                std::fprintf(stderr, "error: unknown move type: '%s'\n", move);
+                std::exit(1);
+            }
+            if (lastFrom < 0) fits = false;
+            char coordinates[5] = "";
+            square_text(coordinates, lastFrom);
+            square_text(coordinates + 2, lastTo);
+            append_text(line, LINE_SIZE, coordinates);
+        }
+
+        if (m == 10) break;
+        got = read_token(in, token);
+        if (got <= 0) return got < 0 ? Pass::Cut : Pass::Done;
+    }
+
+    // The moves after the tenth pair are passed over on the way to the result.
+    if (n > 0) {
+        for (;;) {
+            got = read_token(in, token);
+            if (got <= 0) return Pass::Cut;
+            n = result_of(token);
+            if (n != 1) break;
+        }
+    }
+    if (!fits) return Pass::Done;
+    line[0] = char('0' - n);
+    std::fprintf(out, "%s", line);
+    std::fprintf(out, "\n");
+    linesWritten++;
+    std::printf("%d, %d: %s\n", linesWritten, lineNumber, line);
+    return Pass::Done;
+}
+
+int make_book(const char* gameFile, const char* outputFile) {
+    std::FILE* in = std::fopen(gameFile, "r");
+    if (in == nullptr) return 0;
+    std::FILE* out = std::fopen(outputFile, "w");
+    if (out == nullptr) {
+        std::fclose(in);
+        return 0;
+    }
+    bool cut = false;
+    while (lineNumber < bookStartLine - 1) {
+        if (next_char(in) == EOF) {
+            cut = true;
+            break;
+        }
+    }
+    int linesWritten = 0;
+    for (int pass = 0; pass < PASSES && !cut; pass++) {
+        cut = build_one_game(in, out, linesWritten) == Pass::Cut;
+        unmake_all();
+    }
+    unmake_all();
+    std::fclose(in);
+    std::fclose(out);
+    return 1;
+}

@@ -1,0 +1,183 @@
+// frontend/commands.cpp: the protocol commands the engine answers, in the order they are
+// tested. Command words match by prefix, each with its own number of characters.
+#include "frontend/commands.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+
+#include "board/position.h"
+#include "book/book.h"
+#include "frontend/display.h"
+#include "frontend/face.h"
+#include "frontend/game_record.h"
+#include "frontend/notation.h"
+#include "search/driver.h"
+
+static const char* const ENGINE_NAME = "Zemur 0.6.3 Rev 2 QE";
+
+static bool word(const char* w, int characters) {
+    return std::strncmp(inputLine, w, std::size_t(characters)) == 0;
+}
+
+static void print_board_in_console() {
+    if (interfaceMode == 0) print_board(board.currBoard);
+}
+
+// "time" followed by optional white space and a number.
+static bool time_command(int* value) {
+    return word("time", 4) && read_decimal(inputLine + 4, value);
+}
+
+// "ping" reads the number after its first word.
+static int ping_number() {
+    const char* p = inputLine;
+    while (std::isspace((unsigned char)*p)) p++;
+    while (*p && !std::isspace((unsigned char)*p)) p++;
+    int value = 0;
+    read_decimal(p, &value);
+    return value;
+}
+
+static void take_back(int wholeMoves) {
+    if (game_move_count() < wholeMoves) {
+        std::printf("Error (no move to undo): %s", inputLine);
+        return;
+    }
+    int side = 0;
+    for (int i = 0; i < wholeMoves; i++) side = take_back_game_move();
+    sideToMove = side;
+    print_board_in_console();
+}
+
+void dispatch_command() {
+    int value;
+    if (time_command(&value)) {
+        timeLeft = value;
+        std::printf("z Time left =%d\n", timeLeft);
+    } else if (word("otim", 4)) {
+        // the opponent's clock is not used
+    } else if (detect_move()) {
+        parse_user_move();
+    } else if (word("go", 2)) {
+        computer_move();
+    } else if (word("protover", 8)) {
+        send_features();
+    } else if (word("new", 3)) {
+        // one game per process: nothing to reset
+    } else if (word("quit", 4)) {
+        if (serverMode) stop_server();
+        running = 0;
+    } else if (word("force", 5)) {
+        forceMode = -1;
+    } else if (word("white", 5)) {
+        forceMode = 0;
+        sideToMove = 0;
+    } else if (word("black", 5)) {
+        forceMode = 0;
+        sideToMove = 1;
+    } else if (word("remove", 6)) {
+        take_back(2);
+    } else if (word("undo", 4)) {
+        take_back(1);
+    } else if (word("hint", 4)) {
+        std::printf("Hint: ggTry_minesweeper\n");
+    } else if (word("xboard", 6) && verbose == 0) {
+        interfaceMode = 1;
+        std::printf("\n");
+    } else if (word("robofics", 8)) {
+        interfaceMode = 2;
+        std::printf("\n");
+    } else if (word("zemur_no_interface", 14)) {
+        interfaceMode = 0;
+        std::printf("\n");
+    } else if (word("random", 6)) {
+        randomMode = -1;
+    } else if (word("ping", 4)) {
+        std::printf("pong %d\n", ping_number());
+    } else if (word("zemur_server", 12)) {
+        start_server();
+    } else if (word("zemur_client", 12)) {
+        connect_to_server();
+        running = 0;
+    } else if (word("debug", 5)) {
+        verbose = -1;
+    } else if (inputLength == 0) {
+        std::printf("blank command\n");
+    } else {
+        std::printf("Error (unknown command): %s", inputLine);
+    }
+}
+
+static bool is_rank_digit(char c) { return c >= '1' && c <= '8'; }
+static bool is_file_letter(char c) { return c >= 'a' && c <= 'h'; }
+
+int detect_move() {
+    if (is_rank_digit(inputLine[1]) && is_file_letter(inputLine[2])) return -1;
+    if (inputLine[0] == 'o') {
+        // "o-..." is the queen-side castling, "o" followed by anything else the king-side.
+        const char* text = inputLine[1] == '-' ? (sideToMove == 1 ? "e8c8" : "e1c1")
+                                               : (sideToMove == 1 ? "e8g8" : "e1g1");
+        std::memcpy(inputLine, text, 4);
+        return -1;
+    }
+    return 0;
+}
+
+void computer_move() {
+    forceMode = 0;
+    if (interfaceMode == 0) std::printf(sideToMove == 0 ? "WHITE computer_move()\n" : "BLACK computer_move()\n");
+    if (serverMode) {
+        server_move(sideToMove);
+    } else if (game_is_full()) {
+        std::printf("Error (game too long): no more moves can be played\n");
+    } else {
+        int before = game_steps_made();
+        if (!(bookEnabled && gamePly <= 10 && book_move(sideToMove))) choose_move(sideToMove);
+        if (game_steps_made() > before) record_game_move(sideToMove, game_steps_made() - before);
+        sideToMove = 1 - sideToMove;
+    }
+    print_board_in_console();
+}
+
+void send_features() {
+    std::printf("protover = %d\n\n", inputLine[9] - '0');
+    std::printf("feature done=0\n");
+    std::printf("feature ping=1\n");
+    std::printf("feature setboard=0\n");
+    std::printf("feature playother=0\n");
+    std::printf("feature san=0\n");
+    std::printf("feature time=1\n");
+    std::printf("feature draw=0\n");
+    std::printf("feature sigint=0 sigterm=0\n");
+    std::printf("feature reuse=0\n");
+    std::printf("feature analyse=0\n");
+    std::printf("feature myname=\"%s\"\n", ENGINE_NAME);
+    std::printf("feature variants=\"normal\"\n");
+    std::printf("feature colors=1\n");
+    std::printf("feature ics=0\n");
+    std::printf("feature name=0\n");
+    std::printf("feature pause=0\n");
+    std::printf("feature done=1\n");
+}
+
+void connect_to_server() {
+    char name[SERVER_NAME_SIZE];
+    if (std::sscanf(inputLine, "zemur_client %255s ok", name) == 1)
+        std::snprintf(serverName, sizeof serverName, "%s", name);
+    else
+        std::printf("No server specified.\n");
+    std::printf("Connecting to %s\n", serverName);
+    network_connect(serverName, SERVER_PORT);
+}
+
+void stop_server() {}
+int server_move(int side) {
+    (void)side;
+    return 0;
+}
+void network_listen(int port) { (void)port; }
+void network_connect(const char* name, int port) {
+    (void)name;
+    (void)port;
+}

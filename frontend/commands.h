@@ -1,0 +1,14 @@
+// frontend/commands.h: acting on one command line, and making the engine play.
+#pragma once
+
+void dispatch_command();
+int detect_move();      // -1 when inputLine holds a move (castling shorthand rewritten)
+void computer_move();   // plays for sideToMove, then flips it
+void send_features();
+
+// Network placeholders for server and client mode: they do nothing.
+void connect_to_server();
+void stop_server();
+int server_move(int side);
+void network_listen(int port);
+void network_connect(const char* name, int port);

@@ -1,0 +1,145 @@
+// frontend/face.cpp: options, start-up and the command loop.
+#include "frontend/face.h"
+
+#include <cctype>
+#include <climits>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+
+#include "board/hashing.h"
+#include "board/position.h"
+#include "book/book.h"
+#include "book/builder.h"
+#include "frontend/commands.h"
+#include "frontend/display.h"
+#include "movegen/tables.h"
+
+char inputLine[INPUT_SIZE + 1];
+int inputLength;
+int inputEnded;
+int running = -1;
+int sideToMove;
+int interfaceMode;
+int verbose;
+int forceMode;
+int serverMode;
+int clientMode;
+char serverName[SERVER_NAME_SIZE];
+int bookEnabled;
+int randomMode;
+int preciseClock;
+int bookStartLine;
+int timeLeft;
+int gamePly;
+bool buildBook;
+
+static void set_server_name(const char* name) {
+    std::snprintf(serverName, sizeof serverName, "%s", name);
+}
+
+bool read_decimal(const char* text, int* value) {
+    const char* p = text;
+    while (std::isspace((unsigned char)*p)) p++;
+    bool negative = false;
+    if (*p == '+' || *p == '-') negative = *p++ == '-';
+    if (!std::isdigit((unsigned char)*p)) return false;
+    long long v = 0;
+    for (; std::isdigit((unsigned char)*p); p++)
+        if (v <= INT_MAX) v = v * 10 + (*p - '0');
+    if (negative) v = -v;
+    *value = v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN : int(v);
+    return true;
+}
+
+// Every option is matched by a prefix of fixed length, and all six tests are applied to
+// each argument in turn; an option that takes a value hands the value to the later tests.
+void parse_options(int argc, char** argv) {
+    set_server_name("localhost");
+    randomMode = serverMode = clientMode = verbose = 0;
+    bookEnabled = -1;
+    buildBook = false;
+    for (int i = 1; i < argc; i++) {
+        const char* arg = argv[i];
+        if (std::strncmp(arg, "-b", 2) == 0) preciseClock = -1;
+        if (std::strncmp(arg, "-c", 2) == 0) {
+            clientMode = -1;
+            std::printf("client mode\n");
+            if (i + 1 < argc && argv[i + 1][0] != '-') {
+                arg = argv[++i];
+                set_server_name(arg);
+            } else {
+                std::printf("No server specified.\n");
+            }
+        }
+        if (std::strncmp(arg, "-d", 2) == 0) verbose = -1;
+        if (std::strncmp(arg, "-makebook", 3) == 0) {
+            if (i + 1 < argc) {
+                arg = argv[++i];
+                read_decimal(arg, &bookStartLine);
+            }
+            buildBook = true;
+        }
+        if (std::strncmp(arg, "-s", 2) == 0) serverMode = -1;
+        if (std::strncmp(arg, "-xbook", 3) == 0) bookEnabled = 0;
+    }
+}
+
+int engine_main(int argc, char** argv) {
+    parse_options(argc, argv);
+    init_tables();
+    if (buildBook) {
+        make_book("../bookstuff/book.txt", "mbook.txt");
+        std::printf("donemakebook\n");
+    }
+    if (bookEnabled) load_book("zemurbook.txt");
+    start_interface();
+    return 0;
+}
+
+void start_server() {
+    serverMode = -1;
+    network_listen(SERVER_PORT);
+}
+
+void start_interface() {
+    forceMode = 0;
+    interfaceMode = 0;
+    timeLeft = 12000;
+    gamePly = 1;
+    std::signal(SIGINT, SIG_IGN);
+    std::fflush(stdout);
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
+    init_hash_keys();
+    if (interfaceMode == 0) print_board(board.currBoard);
+    if (clientMode) {
+        connect_to_server();
+        return;
+    }
+    if (serverMode) start_server();
+    while (running) {
+        read_command();
+        // End of input before any character of a line: nothing more to act on.
+        if (inputEnded && inputLength == 0) break;
+        dispatch_command();
+        if (inputEnded) break;
+    }
+}
+
+// The end of input is stored as the byte 0xFF and ends the line like a newline.
+void read_command() {
+    std::memset(inputLine, 0, INPUT_SIZE);
+    int n = 0;
+    inputEnded = 0;
+    while (n < INPUT_SIZE) {
+        int c = std::getchar();
+        if (c == EOF) {
+            inputLine[n++] = char(0xFF);
+            inputEnded = -1;
+            break;
+        }
+        inputLine[n++] = char(c);
+        if (c == '\n') break;
+    }
+    inputLength = n - 1;
+}

@@ -1,0 +1,10 @@
+// frontend/game_record.h: the moves of the game, as the front end made them, so that "undo"
+// and "remove" take back whole moves with the side that made each of them. An en-passant
+// capture received as text is two steps on the board and one move here.
+#pragma once
+
+void record_game_move(int side, int steps);
+int game_move_count();       // whole moves recorded and not taken back
+int take_back_game_move();   // unmakes the last whole move; returns the side that made it
+int game_steps_made();       // moves on the undo stack
+bool game_is_full();         // no room for another move of the game

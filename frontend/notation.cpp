@@ -1,0 +1,246 @@
+// frontend/notation.cpp: decoding and playing the opponent's and the book's moves, and
+// announcing the engine's moves and the game's end.
+#include "frontend/notation.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "board/make_move.h"
+#include "board/position.h"
+#include "book/book.h"
+#include "frontend/commands.h"
+#include "frontend/display.h"
+#include "frontend/face.h"
+#include "frontend/game_record.h"
+#include "movegen/check.h"
+#include "movegen/movelist.h"
+
+static bool is_file(char c) { return c >= 'a' && c <= 'h'; }
+static bool is_rank(char c) { return c >= '1' && c <= '8'; }
+static int square_of(char file, char rank) { return 8 * (rank - '1') + ('h' - file); }
+
+bool decode_move_text(const char* text, int* from, int* to) {
+    if (!is_file(text[0]) || !is_rank(text[1]) || !is_file(text[2]) || !is_rank(text[3])) {
+        std::printf("Error (unrecognised move): %s\n", inputLine);
+        return false;
+    }
+    *from = square_of(text[0], text[1]);
+    int r = text[3] - '1';
+    char letter = text[4] == '=' ? text[5] : text[4];
+    int k = letter == 'r' ? 1 : letter == 'n' ? 2 : letter == 'b' ? 3 : letter == 'q' ? 4 : 0;
+    r = text[3] == '8' ? r + k : r - k;
+    *to = 8 * r + ('h' - text[2]);
+    return true;
+}
+
+// Only the king's own move from its start square to g or c becomes a castling: a knight,
+// rook, queen or bishop moving to those squares makes an ordinary move.
+void map_castling(int from, int* mappedFrom, int* to) {
+    *mappedFrom = from;
+    if (from == 59 && board.currBoard[59] == -6) {
+        if (*to == 57) { *mappedFrom = CASTLING; *to = 60000; }
+        else if (*to == 61) { *mappedFrom = CASTLING; *to = 50000; }
+    } else if (from == 3 && board.currBoard[3] == 6) {
+        if (*to == 1) { *mappedFrom = CASTLING; *to = 30000; }
+        else if (*to == 5) { *mappedFrom = CASTLING; *to = 20000; }
+    }
+}
+
+static bool is_listed(int side, int from, int to) {
+    MoveList list = get_moves(side);
+    for (int i = 0; i < list.count; i++)
+        if (list.moves[i].from == from && list.moves[i].to == to) return true;
+    return false;
+}
+
+static bool leaves_king_attacked(int side, int from, int to) {
+    make_move(side, from, to);
+    bool attacked = in_check(side) != 0;
+    unmake_move(side);
+    return attacked;
+}
+
+static bool same_colour(int a, int b) { return (a > 0 && b > 0) || (a < 0 && b < 0); }
+
+// A move the generator does not list is still played, unless the position record could not
+// make it and take it back exactly.
+static bool can_make_unlisted(int from, int to) {
+    if (from == CASTLING) {
+        struct Path { int code, king, rook, first, last; };
+        static constexpr Path paths[4] = {
+            {20000, 3, 7, 4, 6}, {30000, 3, 0, 1, 2}, {50000, 59, 63, 60, 62}, {60000, 59, 56, 57, 58}};
+        for (const Path& p : paths) {
+            if (p.code != to) continue;
+            int sign = to < 40000 ? 1 : -1;
+            if (board.currBoard[p.king] != 6 * sign || board.currBoard[p.rook] != 2 * sign)
+                return false;
+            for (int sq = p.first; sq <= p.last; sq++)
+                if (board.currBoard[sq] != 0) return false;
+            return true;
+        }
+        return false;
+    }
+    int target = target_square(from, to);
+    int piece = board.currBoard[from];
+    if (from == target) return false;
+    if (to > 63 && piece != 1) return false;
+    if (to < 0 && piece != -1) return false;
+    if (same_colour(piece, board.currBoard[target])) return false;
+    return true;
+}
+
+int is_legal_move(int side, int from, int to) {
+    bool refused = is_listed(side, from, to) ? leaves_king_attacked(side, from, to)
+                                             : !can_make_unlisted(from, to);
+    if (refused) {
+        std::printf("Illegal move: %s\n", inputLine);
+        return 0;
+    }
+    return -1;
+}
+
+static void echo_move(int from, int to) {
+    if (interfaceMode != 0) return;
+    std::printf(sideToMove == 0 ? "WHITE " : "BLACK ");
+    std::printf("make_move(%d,%d)\n", from, to);
+}
+
+static bool is_empty_square(int sq) { return sq >= 0 && sq <= 63 && board.currBoard[sq] == 0; }
+
+// A pawn stepping diagonally onto an empty square is an en-passant capture: it first moves
+// sideways onto the pawn beside it. Returns that square, or -1 when the move is no such step.
+static int en_passant_sideways(int from, int to, const char** note) {
+    if (!is_empty_square(to)) return -1;
+    int piece = board.currBoard[from];
+    int sideways = -1;
+    if (piece == -1 && to == from - 7) { sideways = from + 1; *note = "z prom1\n"; }
+    else if (piece == -1 && to == from - 9) { sideways = from - 1; *note = "z prom2\n"; }
+    else if (piece == 1 && to == from + 7) { sideways = from - 1; *note = "z prom3\n"; }
+    else if (piece == 1 && to == from + 9) { sideways = from + 1; *note = "z prom4\n"; }
+    return sideways >= 0 && sideways <= 63 ? sideways : -1;
+}
+
+void parse_user_move() {
+    int from, to;
+    if (!decode_move_text(inputLine, &from, &to)) return;
+    if (game_is_full()) {
+        std::printf("Error (game too long): %s", inputLine);
+        return;
+    }
+    int side = sideToMove;
+    int steps = 0;
+
+    const char* note = nullptr;
+    int sideways = en_passant_sideways(from, to, &note);
+    if (sideways >= 0) {
+        if (same_colour(board.currBoard[from], board.currBoard[sideways])) {
+            std::printf("Illegal move: %s\n", inputLine);
+            return;
+        }
+        std::printf("%s", note);
+        make_move(side, from, sideways);
+        steps = 1;
+        print_board(board.currBoard);
+        from = sideways;
+    }
+
+    map_castling(from, &from, &to);
+
+    // If the straight step of an en-passant capture is refused, its sideways step goes too.
+    if (!is_legal_move(side, from, to)) {
+        if (steps == 1) unmake_move(side);
+        return;
+    }
+    echo_move(from, to);
+    if (!make_move(side, from, to)) {
+        if (steps == 1) unmake_move(side);
+        return;
+    }
+    record_game_move(side, steps + 1);
+    sideToMove = 1 - sideToMove;
+    if (interfaceMode == 0) print_board(board.currBoard);
+    if (bookEnabled && gamePly <= 10) add_to_usrpath(1 - sideToMove);
+    if (forceMode == 0) computer_move();
+}
+
+int play_book_move() {
+    int from, to;
+    if (!decode_move_text(inputLine, &from, &to)) return 0;
+    map_castling(from, &from, &to);
+    if (!is_listed(sideToMove, from, to) || leaves_king_attacked(sideToMove, from, to)) return 0;
+    echo_move(from, to);
+    print_engine_move(from, to);
+    make_move(sideToMove, from, to);
+    return -1;
+}
+
+static void write_square(char* out, int sq) {
+    out[0] = char('h' - sq % 8);
+    out[1] = char('1' + sq / 8);
+}
+
+void print_engine_move(int from, int to) {
+    char text[7] = "?????\n";
+    text[4] = ' ';
+    switch (to) {
+    case 60000: std::memcpy(text, "e8g8", 4); break;
+    case 50000: std::memcpy(text, "e8c8", 4); break;
+    case 30000: std::memcpy(text, "e1g1", 4); break;
+    case 20000: std::memcpy(text, "e1c1", 4); break;
+    default:
+        if (from < 0 || from > 63)
+            std::printf("face (part of the engine) can't understand engine's move %d,%d\n", from, to);
+        else
+            write_square(text, from);
+        if (to >= 64 && to <= 95) {
+            static const char letters[4] = {'r', 'n', 'b', 'q'};
+            int k = (to - 64) / 8;
+            text[4] = letters[k];
+            to -= 8 * (k + 1);
+        } else if (to >= -32 && to <= -1) {
+            static const char letters[4] = {'q', 'b', 'n', 'r'};
+            int k = (to + 32) / 8;
+            text[4] = letters[k];
+            to += 8 * (4 - k);
+        }
+        if (to < 0 || to > 63)
+            std::printf("face can't understand engine's move %d,%d \n", from, to);
+        else
+            write_square(text + 2, to);
+    }
+    std::printf("move %s", text);
+}
+
+void print_result(int result, int side) {
+    std::printf("z arg r = %d , player = %d\n", result, side);
+    if (result == 0 && side == 0) std::printf("0-1 {Black Mates - have a bannana}\n");
+    else if (result == 0 && side == 1) std::printf("1-0 {White Mates  :~( }\n");
+    else if (result == 1 && side == 0) std::printf("1-0 {White Mates :-) }\n");
+    else if (result == 1 && side == 1) std::printf("0-1 {Black Mates :-) }\n");
+    else if (result == 2) std::printf("1/2-1/2 {Draw - StaleMate}\n");
+}
+
+void check_game_end(int side, int from, int to) {
+    if (no_legal_moves(side)) {
+        if (in_check(side)) {
+            if (verbose) std::printf("loss\n");
+            print_result(0, side);
+        } else {
+            if (verbose) std::printf("stale 1\n");
+            print_result(2, side);
+        }
+        return;
+    }
+    make_move(side, from, to);
+    print_engine_move(from, to);
+    if (no_legal_moves(1 - side)) {
+        if (in_check(1 - side)) {
+            print_result(1, side);
+            if (verbose) std::printf("win\n");
+        } else {
+            if (verbose) std::printf("stale 2\n");
+            print_result(2, side);
+        }
+    }
+}

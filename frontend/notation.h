@@ -1,0 +1,17 @@
+// frontend/notation.h: move text in and out, and result announcements.
+// Text received: from-square, to-square, optional promotion letter r/n/b/q (or "=" and the
+// letter). Text sent: "move " and six characters: the squares, then a space or the letter.
+#pragma once
+
+void parse_user_move();                   // plays the move text in inputLine for sideToMove
+int is_legal_move(int side, int from, int to);  // 0 refuses (after "Illegal move"), -1 accepts
+int play_book_move();                     // -1 when the book move in inputLine was played
+void print_engine_move(int from, int to);
+void print_result(int result, int side);  // 0 engine mated, 1 engine mates, 2 stalemate
+void check_game_end(int side, int from, int to);
+
+// Decodes the squares and promotion letter of a move text; false (after the error reply)
+// when it is not a move.
+bool decode_move_text(const char* text, int* from, int* to);
+// Turns a king's two-square move from its own square into the castling move.
+void map_castling(int from, int* mappedFrom, int* to);

@@ -1,0 +1,5 @@
+// movegen/check.h: check, mate and stalemate predicates over the pseudo-legal lists.
+#pragma once
+
+int in_check(int side);        // -1 when the king of side is attacked, else 0
+int no_legal_moves(int side);  // -1 when side has no legal move, else 0; leaves everything as found

@@ -1,0 +1,29 @@
+// movegen/movelist.h: pseudo-legal move lists. A move that leaves the own king attacked is
+// listed, capturing a king is an ordinary capture, castling alone is tested for safety, and
+// en passant is never generated.
+// Order: pawns, rooks, knights, bishops, queens, king (each by rising from-square, targets by
+// rising square, promotions rook, knight, bishop, queen), then long castling before short.
+#pragma once
+#include "board/bitboard.h"
+
+struct Move {
+    int from;  // 0..63, or 10000 for castling
+    int to;    // target square, promotion-offset square, or castling code
+};
+
+constexpr int MAX_MOVES = 256;
+
+struct MoveList {
+    int count;
+    Move moves[MAX_MOVES];
+};
+
+// The generator's output buffer; entry i is (moveFrom[i], moveTo[i]).
+extern int moveFrom[MAX_MOVES];
+extern int moveTo[MAX_MOVES];
+
+int generate_moves(int side, int slot);  // returns the number of entries written
+MoveList get_moves(int side);            // a copy of generate_moves(side, 0), zero-filled past count
+int castle_rights(int side);             // 0, 20000/30000/40000 (white), 50000/60000/70000 (black)
+Bitboard attacked_squares(int side);     // squares attacked or occupied by the opponent of side
+int add_castle_moves(int code, int count, int slot);

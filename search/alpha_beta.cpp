@@ -1,0 +1,128 @@
+// search/alpha_beta.cpp: the recursive search and its root reports.
+#include "search/alpha_beta.h"
+
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+
+#include "board/hashing.h"
+#include "board/history.h"
+#include "board/make_move.h"
+#include "board/position.h"
+#include "board/random.h"
+#include "eval/evaluate.h"
+#include "frontend/face.h"
+#include "movegen/check.h"
+#include "movegen/movelist.h"
+#include "search/clock.h"
+#include "search/driver.h"
+#include "search/ordering.h"
+#include "search/transposition.h"
+
+int searchDepth;
+std::int64_t nodeCount;
+int bestFrom, bestTo;
+std::int64_t totalNodes[2];
+std::int64_t totalCentiseconds[2];
+
+static constexpr int KING_CAPTURE = 1000000;
+static constexpr int CAPTURE_EXTENSION = 9;
+
+int alpha_beta(int side, int ply, int alpha, int beta, int depth) {
+    int best = -1;
+    MoveList list = get_moves(side);
+    int index = hash_index();
+    std::uint64_t key = hash_key();
+
+    if (ply < depth) {
+        int ttFrom, ttTo;
+        tt_probe(index, key, ttFrom, ttTo);
+        list = order_moves(side, ply, list, ttFrom, ttTo);
+    }
+
+    if (list.count <= 1 || endgameMode != 0) {
+        if (no_legal_moves(side)) {
+            list.count = 0;
+            alpha = in_check(side) ? -KING_CAPTURE : 0;
+        } else if (ply == 0 && list.count <= 1) {
+            // A forced move: no point in deepening further.
+            std::printf("z Like I have a choice?\n");
+            wallStart -= 3000;
+            list.count = 0;
+            alpha = (alpha + beta) / 2;
+        }
+    }
+
+    for (int i = 0; i < list.count; i++) {
+        int from = list.moves[i].from, to = list.moves[i].to;
+        int target = target_square(from, to);
+        int score;
+        if (target >= 0 && std::abs(board.currBoard[target]) == 6) {
+            score = KING_CAPTURE - ply;
+            nodeCount++;
+        } else {
+            int extension =
+                (target >= 0 && board.currBoard[target] != 0 && ply >= depth) ? CAPTURE_EXTENSION : 0;
+            make_move(side, from, to);
+            if (history_count(lastHistoryIndex, lastHashKey) >= 2) {
+                score = 0;  // the position already stands on the line: a repetition
+            } else if (ply >= depth + extension) {
+                score = evaluate_for(side);
+                nodeCount++;
+            } else {
+                score = -alpha_beta(1 - side, ply + 10, -beta, -alpha, depth + extension);
+            }
+            unmake_move(side);
+        }
+        report_root_move(score, i, from, to, ply);
+        if (score > alpha) {
+            alpha = score;
+            best = i;
+            if (randomMode && gamePly <= 4 && ply == 0)
+                alpha = score + (next_random() % 40) + (next_random() % 40) +
+                        (next_random() % 40) - 60;
+        }
+        if (alpha >= beta) {
+            const Move& m = list.moves[best];
+            tt_store(index, searchDepth - ply, key, m.from, m.to, 3, alpha);
+            bestFrom = m.from;
+            bestTo = m.to;
+            return alpha;
+        }
+    }
+
+    if (best >= 0) {
+        const Move& m = list.moves[best];
+        tt_store(index, searchDepth - ply, key, m.from, m.to, 1, alpha);
+    }
+    if (ply == 0) {
+        const Move& chosen = list.moves[best >= 0 ? best : 0];
+        bestFrom = chosen.from;
+        bestTo = chosen.to;
+        report_root_result(best, side, chosen.from, chosen.to);
+    }
+    return alpha;
+}
+
+void report_root_move(int score, int index, int from, int to, int ply) {
+    if (ply != 0 || !verbose) return;
+    if (from == CASTLING)
+        std::printf("z move: %d, CASTLING: %d scores %d in %d csec\n", index, to, score, lap_time());
+    else
+        std::printf("z move: %d, from %d to %d, scores %d in %d csec\n", index, from, to, score,
+                    lap_time());
+}
+
+void report_root_result(int chosen, int side, int from, int to) {
+    int e = elapsed_centiseconds();
+    totalNodes[side] += nodeCount;
+    totalCentiseconds[side] += e;
+    if (!verbose) return;
+    std::printf("z move %d: move chosen = %d, from = %d, to = %d\n", moveChoiceCount, chosen,
+                from, to);
+    std::printf("z positions %" PRId64 " / %d csec = %" PRId64 " position/sec\n", nodeCount, e,
+                nodeCount * 100 / (e + 1));
+    std::printf("z total positions %" PRId64 " / %" PRId64 " csec = %" PRId64 " position/sec\n",
+                totalNodes[side], totalCentiseconds[side],
+                totalNodes[side] * 100 / (totalCentiseconds[side] + 1));
+}

@@ -1,0 +1,41 @@
+// search/clock.cpp: the two time sources and the three ways of charging time.
+#include "search/clock.h"
+
+#include <chrono>
+#include <ctime>
+
+#include "board/random.h"
+#include "frontend/face.h"
+
+int clockStart;
+int wallStart;
+int lapStart;
+
+static const auto processStart = std::chrono::steady_clock::now();
+
+int clock_milliseconds() {
+    auto since = std::chrono::steady_clock::now() - processStart;
+    return int(std::chrono::duration_cast<std::chrono::milliseconds>(since).count());
+}
+
+static int wall_seconds() { return int(std::time(nullptr)); }
+
+void start_clock() {
+    clockStart = clock_milliseconds();
+    lapStart = 0;
+    wallStart = wall_seconds();
+}
+
+int elapsed_centiseconds() { return (clock_milliseconds() - clockStart) * 100 / 1000; }
+
+int time_used() {
+    if (randomMode) return (wall_seconds() - wallStart) * 100 + next_random() % 100;
+    if (preciseClock) return elapsed_centiseconds();
+    return (wall_seconds() - wallStart) * 100;
+}
+
+int lap_time() {
+    int lap = elapsed_centiseconds() - lapStart;
+    lapStart = elapsed_centiseconds();
+    return lap;
+}

@@ -1,0 +1,120 @@
+// search/driver.cpp: one move choice from start to end.
+#include "search/driver.h"
+
+#include <cinttypes>
+#include <cstdio>
+
+#include "board/make_move.h"
+#include "board/position.h"
+#include "eval/evaluate.h"
+#include "eval/piece_square.h"
+#include "frontend/display.h"
+#include "frontend/face.h"
+#include "frontend/notation.h"
+#include "movegen/check.h"
+#include "search/alpha_beta.h"
+#include "search/clock.h"
+#include "search/transposition.h"
+
+int searchScore;
+int timeBudget;
+int moveChoiceCount;
+
+// Each step changes the budget only in its own range of the clock, so in the ranges no step
+// covers, the previous move choice's budget carries over.
+int middlegame_budget(int t, int budget) {
+    if (t < 4900) budget = 150;
+    if (t < 2500) budget = 70;
+    if (t < 1500) budget = 30;
+    if (t > 6000 && budget < 300) budget = 250;
+    if (t < 6000 && budget > 300) budget = 250;
+    if (t > 12000) budget = 350;
+    if (t > 16000) budget = 450;
+    return budget;
+}
+
+int endgame_budget(int t, int budget) {
+    if (t < 4900) budget = 200;
+    if (t < 2500) budget = 100;
+    if (t < 1500) budget = 50;
+    if (t > 6000 && budget < 300) budget = 300;
+    if (t < 6000 && budget > 300) budget = 300;
+    if (t > 12000) budget = 400;
+    if (t > 13000) budget = 500;
+    if (t > 18000) budget = 520;
+    return budget;
+}
+
+void choose_move(int side) {
+    ttGeneration = 1;
+    start_clock();
+    nodeCount = 0;
+    moveChoiceCount++;
+
+    searchScore = evaluate_for(side);
+    if (searchScore < -16000) std::printf("resign\n");
+
+    int h;
+    if (count_bits(board.w) <= 3 || count_bits(board.b) <= 3) {
+        if (verbose)
+            std::printf("z ENDGAME MODE &&& & &&& & &&& & &&& & &&& & &&& & &&& & &&& & &&&");
+        set_endgame_tables();
+        searchScore += 500;
+        endgameMode = -1;
+        h = 1000;
+        timeBudget = endgame_budget(timeLeft, timeBudget);
+    } else {
+        searchScore += 400;
+        endgameMode = 0;
+        h = 500;
+        timeBudget = middlegame_budget(timeLeft, timeBudget);
+    }
+    if (gamePly <= 4 && timeBudget > 200) timeBudget = 150;
+    std::printf("z I've got %d so I'll stop after %d csec\n", timeLeft, timeBudget);
+
+    int d = 10;
+    bool repeat = true;
+    int from = 0, to = 0;  // best move of the last iteration that ended inside its window
+    for (;;) {
+        bool search = (repeat && d == 10) ||
+                      (d <= 200 && time_used() < timeBudget &&
+                       (repeat || (searchScore > -912345 && searchScore < 999900)));
+        if (!search) break;
+        searchDepth = d;
+        repeat = false;
+        int old = searchScore;
+        searchScore = alpha_beta(side, 0, old - h, old + h, d);
+        if (searchScore >= old + h) {
+            std::printf("z ** fail HIGH ******%d,%d, eval=%d, oe=%d\n", bestFrom, bestTo,
+                        searchScore, old);
+            h = 2000000;
+            repeat = true;
+            d -= 10;
+        } else if (searchScore <= old - h) {
+            std::printf("z ************ fail low *********************%d,%d\n", bestFrom, bestTo);
+            searchScore = 0;
+            h = 2000000;
+            repeat = true;
+            d -= 10;
+        } else {
+            from = bestFrom;
+            to = bestTo;
+        }
+        std::printf("%d %d %d %" PRId64 " from %d to %d\n", d / 10 + 1, searchScore / 10,
+                    elapsed_centiseconds(), nodeCount, from, to);
+        d += 10;
+    }
+
+    int s = searchScore;
+    bool decided = s <= -999980 || s >= 999970;
+    // A stalemated side has nothing to play: let the result announcement say so.
+    bool stalemated = !decided && no_legal_moves(side) && !in_check(side);
+    if (decided || stalemated) {
+        if (verbose) std::printf("looking for result\n");
+        print_board(board.currBoard);
+        check_game_end(side, from, to);
+    } else {
+        print_engine_move(from, to);
+        make_move(side, from, to);
+    }
+}

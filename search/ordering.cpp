@@ -1,0 +1,84 @@
+// search/ordering.cpp: scores every move, then a selection sort. At plies 0 and 10 a move is
+// scored by a one-ply search of the replies; deeper by the static score after it.
+#include "search/ordering.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "board/make_move.h"
+#include "board/position.h"
+#include "eval/evaluate.h"
+#include "frontend/face.h"
+#include "movegen/check.h"
+#include "search/alpha_beta.h"
+
+static constexpr int DROPPED = -900000;   // scores below this leave the list
+static constexpr int LOWEST = -2000000;   // below every real score
+
+MoveList order_moves(int side, int ply, MoveList moves, int ttFrom, int ttTo) {
+    int scores[MAX_MOVES];
+    int remaining = moves.count;
+    int bestScore = LOWEST;
+    int bestPos = 0;
+
+    for (int i = 0; i < moves.count; i++) {
+        int from = moves.moves[i].from, to = moves.moves[i].to;
+        int target = target_square(from, to);
+        int score;
+        if (target >= 0 && std::abs(board.currBoard[target]) == 6) {
+            score = 1000000;
+            moves.count = 1;
+            remaining = 1;
+        } else if (from == ttFrom && to == ttTo) {
+            score = 900000;
+            if (ply == 0) {
+                make_move(side, from, to);
+                if (in_check(side)) score = -1000000;
+                unmake_move(side);
+            }
+        } else {
+            make_move(side, from, to);
+            if (ply == 0 || ply == 10)
+                score = in_check(side) ? -1000000
+                                       : -alpha_beta(1 - side, 200, -2000000, 2000000, 100);
+            else
+                score = evaluate_for(side);
+            unmake_move(side);
+        }
+        scores[i] = score;
+        if (score < DROPPED) remaining--;
+        if (verbose && ply == 0)
+            std::printf(score < DROPPED ? "$  %d , %d = %d; " : "OK %d , %d = %d; ", from, to,
+                        score);
+        if (score >= bestScore) {
+            bestScore = score;
+            bestPos = i;
+        }
+    }
+
+    // The best goes to the front; then each position takes the last of the highest scores
+    // behind it, so equal scores a, b, c come back as c, a, b.
+    Move first = moves.moves[0];
+    moves.moves[0] = moves.moves[bestPos];
+    moves.moves[bestPos] = first;
+    scores[bestPos] = scores[0];
+    for (int k = 1; k < remaining; k++) {
+        int found = k;
+        int high = LOWEST;
+        for (int j = k; j < moves.count; j++) {
+            if (scores[j] >= high) {
+                high = scores[j];
+                found = j;
+            }
+        }
+        Move m = moves.moves[k];
+        moves.moves[k] = moves.moves[found];
+        moves.moves[found] = m;
+        scores[found] = scores[k];
+    }
+    moves.count = remaining;
+    if (remaining < 1)
+        std::printf("error: I've encountered a dodgy (%d) number of posible moves FIX_ME",
+                    remaining);
+    return moves;
+}

@@ -1,0 +1,7 @@
+// search/ordering.h: sorts a node's moves best-first. A king capture cuts the list to that
+// move, the hash move goes first, and at the two top plies moves that leave the own king
+// attacked are dropped.
+#pragma once
+#include "movegen/movelist.h"
+
+MoveList order_moves(int side, int ply, MoveList moves, int ttFrom, int ttTo);

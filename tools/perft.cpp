@@ -1,0 +1,81 @@
+// tools/perft.cpp: counts the leaves of the legal-move tree, as a test of the move generator.
+// Usage: zemur-perft DEPTH [MOVE ...]; moves in coordinate text from the start position.
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "board/hashing.h"
+#include "board/make_move.h"
+#include "frontend/face.h"
+#include "frontend/notation.h"
+#include "movegen/check.h"
+#include "movegen/movelist.h"
+#include "movegen/tables.h"
+
+static std::uint64_t perft(int side, int depth) {
+    if (depth == 0) return 1;
+    MoveList list = get_moves(side);
+    std::uint64_t total = 0;
+    for (int i = 0; i < list.count; i++) {
+        make_move(side, list.moves[i].from, list.moves[i].to);
+        if (!in_check(side)) total += perft(1 - side, depth - 1);
+        unmake_move(side);
+    }
+    return total;
+}
+
+static void move_text(const Move& m, char* out) {
+    switch (m.to) {
+    case 20000: std::strcpy(out, "e1c1"); return;
+    case 30000: std::strcpy(out, "e1g1"); return;
+    case 50000: std::strcpy(out, "e8c8"); return;
+    case 60000: std::strcpy(out, "e8g8"); return;
+    }
+    int to = target_square(m.from, m.to);
+    out[0] = char('h' - m.from % 8);
+    out[1] = char('1' + m.from / 8);
+    out[2] = char('h' - to % 8);
+    out[3] = char('1' + to / 8);
+    out[4] = '\0';
+    if (m.to > 63 || m.to < 0) {
+        int k = m.to > 63 ? (m.to - to) / 8 : (to - m.to) / 8;
+        out[4] = "?rnbq"[k];
+        out[5] = '\0';
+    }
+}
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: zemur-perft DEPTH [MOVE ...]\n");
+        return 2;
+    }
+    int depth = std::atoi(argv[1]);
+    init_tables();
+    init_hash_keys();
+    int side = 0;
+    for (int i = 2; i < argc; i++) {
+        std::snprintf(inputLine, sizeof inputLine, "%s", argv[i]);
+        int from, to;
+        if (!decode_move_text(inputLine, &from, &to)) return 2;
+        map_castling(from, &from, &to);
+        if (!make_move(side, from, to)) return 2;
+        side = 1 - side;
+    }
+    MoveList list = get_moves(side);
+    std::uint64_t total = 0;
+    for (int i = 0; i < list.count; i++) {
+        const Move& m = list.moves[i];
+        make_move(side, m.from, m.to);
+        if (!in_check(side)) {
+            std::uint64_t n = depth > 0 ? perft(1 - side, depth - 1) : 1;
+            char text[8];
+            move_text(m, text);
+            std::printf("%s: %" PRIu64 "\n", text, n);
+            total += n;
+        }
+        unmake_move(side);
+    }
+    std::printf("perft %d: %" PRIu64 "\n", depth, total);
+    return 0;
+}
