@@ -4,7 +4,7 @@ ASAN_BUILD ?= build-asan
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
 
-.PHONY: all configure run test test-asan bench install clean
+.PHONY: all configure run test test-asan bench fuzz-book install clean
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -25,6 +25,14 @@ test-asan:
 
 bench: all
 	./$(BUILD)/zemur-bench
+
+# Coverage-guided fuzzing of the book reader with libFuzzer (needs clang); FUZZ_SECONDS long.
+FUZZ_SECONDS ?= 60
+fuzz-book:
+	@test -f build-fuzz/CMakeCache.txt || cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DZEMUR_LIBFUZZER=ON -DZEMUR_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build build-fuzz -j $(JOBS) --target zemur_book_fuzzer
+	mkdir -p build-fuzz/book-corpus && cp -n tests/fuzz/book_corpus/* build-fuzz/book-corpus/
+	./build-fuzz/tests/zemur_book_fuzzer -max_total_time=$(FUZZ_SECONDS) -max_len=2048 build-fuzz/book-corpus
 
 install: all
 	cmake --install $(BUILD) --prefix $(PREFIX)
