@@ -84,13 +84,14 @@ int do_move(int from, int to) {
     toggle(colour, target);
 
     rec.didCapture = 0;
+    rec.capturedRookSq = nullptr;
     if (captured != 0) {
         if (captured == 2) {
-            if (target == wQRookSq) wQRookSq = ~wQRookSq;
-            else if (target == wKRookSq) wKRookSq = ~wKRookSq;
+            if (target == wQRookSq) rec.capturedRookSq = &wQRookSq;
+            else if (target == wKRookSq) rec.capturedRookSq = &wKRookSq;
         } else if (captured == -2) {
-            if (target == bQRookSq) bQRookSq = ~bQRookSq;
-            else if (target == bKRookSq) bKRookSq = ~bKRookSq;
+            if (target == bQRookSq) rec.capturedRookSq = &bQRookSq;
+            else if (target == bKRookSq) rec.capturedRookSq = &bKRookSq;
         } else if (captured == 6) {
             wKingMovesSaved = wKingMoves;
             wKingMoves = -1;
@@ -98,6 +99,7 @@ int do_move(int from, int to) {
             bKingMovesSaved = bKingMoves;
             bKingMoves = -1;
         }
+        if (rec.capturedRookSq != nullptr) *rec.capturedRookSq = ~*rec.capturedRookSq;
         Bitboard* capturedSet = piece_board(captured);
         rec.didCapture = 1;
         rec.savedCaptured = *capturedSet;
@@ -199,12 +201,8 @@ void undo_move() {
             wKingMoves = wKingMovesSaved;
         } else if (rec.captured == -6) {
             bKingMoves = bKingMovesSaved;
-        } else if (rec.captured == 2) {
-            if (to == ~wQRookSq) wQRookSq = to;
-            else if (to == ~wKRookSq) wKRookSq = to;
-        } else if (rec.captured == -2) {
-            if (to == ~bQRookSq) bQRookSq = to;
-            else if (to == ~bKRookSq) bKRookSq = to;
+        } else if (rec.capturedRookSq != nullptr) {
+            *rec.capturedRookSq = to;
         }
 
         *rec.movedSet = rec.savedMoved;

@@ -23,6 +23,10 @@ struct UndoRecord {
     int to;                   // target square, promotion offset removed
     int didCapture;
     int didPromote;
+    // The castling rook field this capture complemented, nullptr if none. Undoing the capture
+    // restores exactly that field: two captures on one square can leave both fields of a side
+    // holding the same complement, so the field cannot be told from its value.
+    int* capturedRookSq;
 };
 
 constexpr int CASTLING = 10000;

@@ -123,13 +123,36 @@ static void square_text(char* out, int square) {
     out[1] = char('0' + rank_number(square));
 }
 
+// Makes a castling only when the board allows it: the castling fields still permit it, king
+// and rook stand at home and nothing stands between them. After a move that fitted nothing
+// the board is out of step with the game, and a castling made regardless would overwrite
+// the pieces in its way, so the board would not come back to the start position.
+static bool make_castling(int side, int code) {
+    struct Path { int code, king, rook, first, last; };
+    static constexpr Path paths[4] = {
+        {20000, 3, 7, 4, 6}, {30000, 3, 0, 1, 2}, {50000, 59, 63, 60, 62}, {60000, 59, 56, 57, 58}};
+    int rights = castle_rights(side);
+    if (rights != code && rights != (side == 0 ? 40000 : 70000)) return false;
+    int sign = side == 0 ? 1 : -1;
+    for (const Path& path : paths) {
+        if (path.code != code) continue;
+        if (board.currBoard[path.king] != 6 * sign || board.currBoard[path.rook] != 2 * sign)
+            return false;
+        for (int square = path.first; square <= path.last; square++)
+            if (board.currBoard[square] != 0) return false;
+    }
+    do_move(CASTLING, code);
+    builderMoves++;
+    return true;
+}
+
 // What one pass found: a game written, a game passed over, or the input ended early.
 enum class Pass { Done, Cut };
 
 static Pass build_one_game(std::FILE* in, std::FILE* out, int& linesWritten) {
     builderMoves = 0;
     int m = 0, p = 0, piece = 0, n = 0;
-    bool fits = true;  // false once some move matched no generated move
+    bool fits = true;  // false once a move matched no generated move or a castling was refused
     char line[LINE_SIZE] = "";
     char token[TOKEN_SIZE];
 
@@ -160,12 +183,10 @@ static Pass build_one_game(std::FILE* in, std::FILE* out, int& linesWritten) {
             p = 2;
             if (std::strcmp(move, "O-O") == 0) {
                 append_text(line, LINE_SIZE, "e1g1");
-                do_move(CASTLING, 30000);
-                builderMoves++;
+                if (!make_castling(0, 30000)) fits = false;
             } else if (std::strcmp(move, "O-O-O") == 0) {
                 append_text(line, LINE_SIZE, "e1c1");
-                do_move(CASTLING, 20000);
-                builderMoves++;
+                if (!make_castling(0, 20000)) fits = false;
             } else {
                 side = 0;
             }
@@ -174,12 +195,10 @@ static Pass build_one_game(std::FILE* in, std::FILE* out, int& linesWritten) {
             p = 0;
             if (std::strcmp(move, "O-O") == 0) {
                 append_text(line, LINE_SIZE, "e8g8");
-                do_move(CASTLING, 60000);
-                builderMoves++;
+                if (!make_castling(1, 60000)) fits = false;
             } else if (std::strcmp(move, "O-O-O") == 0) {
                 append_text(line, LINE_SIZE, "e8c8");
-                do_move(CASTLING, 50000);
-                builderMoves++;
+                if (!make_castling(1, 50000)) fits = false;
             } else {
                 side = 1;
             }

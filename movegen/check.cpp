@@ -25,7 +25,9 @@ int no_legal_moves(int side) {
     for (int i = 0; i < list.count; i++) {
         const Move& m = list.moves[i];
         if (captures_king(m)) return 0;
-        make_move(side, m.from, m.to);
+        // A move the full undo stack refuses cannot be tried; without proof that it is
+        // illegal the side is not called out of moves (and nothing may be unmade).
+        if (!make_move(side, m.from, m.to)) return 0;
         int check = in_check(side);
         unmake_move(side);
         if (check == 0) return 0;

@@ -1,4 +1,5 @@
-// tests/unit/bitboard_test.cpp: the bit-scan table, the bit counter and the mask builder.
+// tests/unit/bitboard_test.cpp: the single-bit and bit-scan tables, the bit counter and the
+// mask builder (Part 2.2).
 #include <gtest/gtest.h>
 
 #include "board/bitboard.h"
@@ -11,4 +12,86 @@ TEST(Bitboard, LowestSquareLookup) {
     EXPECT_EQ((((Bitboard(1) << 63) ^ ((Bitboard(1) << 63) - 1)) % 67), 16u);
     EXPECT_EQ(lowest_square(0xFF00), 8);
     for (int k = 0; k < 64; k++) EXPECT_EQ(lowest_square(~Bitboard(0) << k), k) << k;
+}
+
+TEST(Bitboard, SingleBitTable) {
+    reset_engine_state();
+    for (int n = 0; n < 64; n++) EXPECT_EQ(singleBit[n], Bitboard(1) << n) << n;
+}
+
+TEST(Bitboard, BitScanTableLayout) {
+    reset_engine_state();
+    // Entry (2^(k+1) - 1) mod 67 holds k; the three indices never written hold 0.
+    bool written[67] = {};
+    for (int k = 0; k < 64; k++) {
+        Bitboard mask = k == 63 ? ~Bitboard(0) : (Bitboard(1) << (k + 1)) - 1;
+        int index = int(mask % 67);
+        EXPECT_FALSE(written[index]) << "index " << index << " used twice";
+        written[index] = true;
+        EXPECT_EQ(bitScanTable[index], std::uint64_t(k)) << k;
+    }
+    for (int index : {0, 33, 66}) {
+        EXPECT_FALSE(written[index]) << index;
+        EXPECT_EQ(bitScanTable[index], 0u) << index;
+    }
+}
+
+TEST(Bitboard, LowestSquareIgnoresHigherBits) {
+    reset_engine_state();
+    // Any bits above the lowest one leave the lookup unchanged.
+    const Bitboard patterns[] = {0x8000000000000001ull, 0xAAAAAAAAAAAAAAAAull,
+                                 0x5555555555555555ull, 0x0123456789ABCDEFull, ~Bitboard(0)};
+    for (Bitboard p : patterns)
+        for (int k = 0; k < 64; k++) {
+            Bitboard x = (p << k) | (Bitboard(1) << k);
+            EXPECT_EQ(lowest_square(x), k) << std::hex << x;
+        }
+    // The zero value reads index 16 and gives 63, so callers must test for 0 first.
+    EXPECT_EQ(lowest_square(0), 63);
+}
+
+TEST(Bitboard, CountBits) {
+    reset_engine_state();
+    EXPECT_EQ(count_bits(0), 0);
+    EXPECT_EQ(count_bits(~Bitboard(0)), 64);
+    EXPECT_EQ(count_bits(0xFF00), 8);
+    EXPECT_EQ(count_bits(Bitboard(1) << 63), 1);
+    EXPECT_EQ(count_bits(0x8000000000000001ull), 2);
+    EXPECT_EQ(count_bits(0xAAAAAAAAAAAAAAAAull), 32);
+}
+
+TEST(Bitboard, BuildMaskReadsADiagram) {
+    reset_engine_state();
+    struct MaskCase { std::initializer_list<int> cells; Bitboard expected; const char* name; };
+    const MaskCase cases[] = {
+        {{0}, Bitboard(1) << 63, "cell 0 is a8"},
+        {{63}, 1, "cell 63 is h1"},
+        {{7}, Bitboard(1) << 56, "cell 7 is h8"},
+        {{56}, Bitboard(1) << 7, "cell 56 is a1"},
+        {{8, 9, 10, 11, 12, 13, 14, 15}, 0x00FF000000000000ull, "second row is rank 7"},
+        {{}, 0, "empty picture"},
+    };
+    for (const auto& c : cases) {
+        int cells[64] = {};
+        for (int i : c.cells) cells[i] = 1;
+        EXPECT_EQ(build_mask(cells), c.expected) << c.name;
+    }
+    int all[64];
+    for (int& cell : all) cell = 1;
+    EXPECT_EQ(build_mask(all), ~Bitboard(0));
+}
+
+TEST(Bitboard, BuildMaskMatchesSquareNames) {
+    reset_engine_state();
+    // cell i stands for square 63 - i, the way the board is printed.
+    for (int i = 0; i < 64; i++) {
+        int cells[64] = {};
+        cells[i] = 1;
+        EXPECT_EQ(build_mask(cells), singleBit[63 - i]) << i;
+    }
+    int cells[64] = {};
+    cells[0 * 8 + 4] = 1;  // e8
+    cells[4 * 8 + 3] = 1;  // d4
+    cells[7 * 8 + 7] = 1;  // h1
+    EXPECT_EQ(build_mask(cells), squares({"e8", "d4", "h1"}));
 }

@@ -1,0 +1,22 @@
+# Installation laid out the way Debian packages chess engines:
+#   <prefix>/games/zemur                              the engine
+#   <prefix>/share/man/man6/zemur.6                   its manual page
+#   <prefix>/share/games/plugins/xboard/zemur.eng     xboard's engine plug-in file
+# so that with the prefix /usr the engine lands in /usr/games, which is on
+# Debian's default PATH, and xboard finds the plug-in file in its system
+# plug-in folder.  Both CMAKE_INSTALL_PREFIX and DESTDIR are honoured:
+#   cmake --install build --prefix /usr
+#   make -C build install DESTDIR=/tmp/stage
+include(GNUInstallDirs)
+
+set(ZEMUR_INSTALL_GAMESDIR "games" CACHE STRING
+  "Folder under the install prefix for the zemur binary (Debian's engines use games)")
+
+install(TARGETS zemur
+  RUNTIME DESTINATION ${ZEMUR_INSTALL_GAMESDIR})
+
+install(FILES ${PROJECT_SOURCE_DIR}/doc/zemur.6
+  DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+
+install(FILES ${PROJECT_SOURCE_DIR}/doc/zemur.eng
+  DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/games/plugins/xboard)

@@ -1,0 +1,50 @@
+#!/bin/bash
+# Runs a command and checks both how it exited and what it printed.
+#
+# usage: expect_outcome.sh pass|fail REGEX COMMAND [ARGS...]
+#
+# "fail": the command must exit with status 1 and print a line starting with
+# FAIL that matches the extended regular expression REGEX.
+# "pass": the command must exit with status 0, print no FAIL line, and print
+# a line matching REGEX.
+# The command's output is shown either way.
+
+if [ $# -lt 3 ]; then
+  echo "usage: expect_outcome.sh pass|fail REGEX COMMAND [ARGS...]" >&2
+  exit 2
+fi
+want=$1 regex=$2
+shift 2
+
+output=$("$@" 2>&1)
+status=$?
+printf '%s\n' "$output"
+
+case $want in
+  fail)
+    if [ $status -ne 1 ]; then
+      echo "expect_outcome: wanted exit status 1, got $status"
+      exit 1
+    fi
+    if ! grep -E '^FAIL' <<<"$output" | grep -qE -- "$regex"; then
+      echo "expect_outcome: no FAIL line matches /$regex/"
+      exit 1
+    fi ;;
+  pass)
+    if [ $status -ne 0 ]; then
+      echo "expect_outcome: wanted exit status 0, got $status"
+      exit 1
+    fi
+    if grep -qE '^FAIL' <<<"$output"; then
+      echo "expect_outcome: unexpected FAIL line"
+      exit 1
+    fi
+    if ! grep -qE -- "$regex" <<<"$output"; then
+      echo "expect_outcome: no line matches /$regex/"
+      exit 1
+    fi ;;
+  *)
+    echo "expect_outcome: first argument must be pass or fail" >&2
+    exit 2 ;;
+esac
+echo "expect_outcome: as expected ($want)"

@@ -1,0 +1,147 @@
+#!/bin/bash
+# Installs a build tree into fresh staging folders with DESTDIR and checks
+# what lands there: the engine binary, its manual page and xboard's plug-in
+# file, each where Debian's chess engines put theirs, and each usable.
+#
+# usage: install_check.sh BUILD_DIR BUILT_ENGINE
+
+set -u
+if [ $# -ne 2 ]; then
+  echo "usage: install_check.sh BUILD_DIR BUILT_ENGINE" >&2
+  exit 2
+fi
+build=$1 built_engine=$2
+
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+ok() { echo "ok:   $*"; }
+
+stages=()
+cleanup() { rm -rf "${stages[@]}"; }
+trap cleanup EXIT
+
+# Installs into a new staging folder; prints the folder.
+stage_install() { # prefix
+  local stage
+  stage=$(mktemp -d "${TMPDIR:-/tmp}/zemur-install.XXXXXX") || return 1
+  if ! DESTDIR=$stage cmake --install "$build" --prefix "$1" >"$stage.log" 2>&1; then
+    cat "$stage.log" >&2
+    rm -f "$stage.log"
+    echo "$stage"
+    return 1
+  fi
+  rm -f "$stage.log"
+  echo "$stage"
+}
+
+# --- the layout Debian uses, under /usr --------------------------------------
+stage=$(stage_install /usr)
+status=$?
+stages+=("$stage")
+if [ $status -ne 0 ]; then
+  fail "cmake --install $build --prefix /usr with DESTDIR=$stage failed"
+  exit 1
+fi
+ok "installed with DESTDIR=$stage --prefix /usr"
+
+# Everything must be inside DESTDIR/usr.
+outside=$(find "$stage" -mindepth 1 -maxdepth 1 ! -name usr)
+[ -z "$outside" ] && ok "nothing installed outside the prefix" ||
+  fail "installed outside the prefix: $outside"
+
+# The engine.
+bin=$stage/usr/games/zemur
+if [ -f "$bin" ] && [ -x "$bin" ]; then
+  ok "engine installed as $bin"
+  cmp -s "$bin" "$built_engine" && ok "installed engine has the same size and content as the built one" ||
+    echo "note: installed engine differs from $built_engine (stripped or relinked by the install step)"
+  # It must run from there on its own (no path back into the build tree)
+  # and answer the protocol handshake.
+  reply=$(cd "$stage" && printf 'xboard\nprotover 2\nquit\n' | timeout 20 "$bin" -xbook 2>&1)
+  status=$?
+  if [ $status -eq 0 ] && grep -q '^feature .*done=1' <<<"$reply" && grep -q 'myname="Zemur' <<<"$reply"; then
+    ok "installed engine answers protover 2 and exits 0 after quit"
+  else
+    fail "installed engine did not complete the handshake (exit status $status): $(head -c 400 <<<"$reply")"
+  fi
+else
+  fail "no executable $bin"
+fi
+
+# The manual page.
+man6=$stage/usr/share/man/man6/zemur.6
+if [ -f "$man6" ]; then
+  ok "manual page installed as $man6"
+  if command -v groff >/dev/null 2>&1; then
+    warnings=$(groff -man -Tutf8 -ww -z "$man6" 2>&1)
+    [ -z "$warnings" ] && ok "groff formats the manual page without warnings" ||
+      fail "groff warnings on the manual page: $warnings"
+    text=$(groff -man -Tutf8 -P-cbou "$man6" 2>/dev/null)
+  elif command -v man >/dev/null 2>&1; then
+    text=$(MANWIDTH=80 man -l "$man6" 2>/dev/null | sed 's/.\x08//g')
+  else
+    text=
+    fail "neither groff nor man is installed to read the manual page (Debian packages groff-base, man-db)"
+  fi
+  if [ -n "$text" ]; then
+    missing=
+    for want in NAME SYNOPSIS DESCRIPTION OPTIONS COMMANDS FILES "EXIT STATUS" \
+      "-b" "-c [server]" "-d" "-makebook N" "-s" "-xbook" \
+      zemurbook.txt mbook.txt ../bookstuff/book.txt "Error (unknown command)" \
+      protover otim setboard; do
+      grep -qF -- "$want" <<<"$text" || missing+=" '$want'"
+    done
+    [ -z "$missing" ] && ok "manual page has its sections, options, commands and files" ||
+      fail "manual page lacks:$missing"
+    missing=
+    for cmd in xboard protover new quit force white black go time otim remove undo hint ping random debug; do
+      grep -qE "^ {7}(.*, )?$cmd(,| |$)" <<<"$text" || missing+=" $cmd"
+    done
+    [ -z "$missing" ] && ok "every supported command has its own entry" ||
+      fail "manual page has no entry for the commands:$missing"
+  fi
+  if command -v lexgrog >/dev/null 2>&1; then
+    whatis=$(lexgrog "$man6" 2>&1)
+    grep -q 'zemur - ' <<<"$whatis" && ok "NAME section is usable by whatis/apropos: $whatis" ||
+      fail "lexgrog cannot read the NAME section: $whatis"
+  fi
+else
+  fail "no manual page at $man6"
+fi
+
+# xboard's plug-in file: format version line, command, variants, one per line.
+eng=$stage/usr/share/games/plugins/xboard/zemur.eng
+if [ -f "$eng" ]; then
+  ok "xboard plug-in file installed as $eng"
+  line1=$(sed -n 1p "$eng") line2=$(sed -n 2p "$eng") line3=$(sed -n 3p "$eng")
+  [ "$line1" = "plugin spec 0.0" ] && ok "plug-in file starts with 'plugin spec 0.0'" ||
+    fail "plug-in file line 1 is '$line1', not 'plugin spec 0.0'"
+  program=${line2%% *}
+  if [ -n "$program" ] && [ -x "$stage/usr/games/$program" ]; then
+    ok "plug-in command '$line2' names the installed engine"
+  else
+    fail "plug-in command '$line2' is not the engine installed in /usr/games"
+  fi
+  [[ ,$line3, == *,chess,* ]] && ok "plug-in file lists the variant 'chess'" ||
+    fail "plug-in file line 3 '$line3' does not list the variant chess"
+  [ "$(wc -l <"$eng")" -eq 3 ] && ok "plug-in file has exactly three lines" ||
+    fail "plug-in file has $(wc -l <"$eng") lines, not 3"
+else
+  fail "no plug-in file at $eng"
+fi
+
+# --- another prefix lands under that prefix ----------------------------------
+stage=$(stage_install /opt/zemur)
+status=$?
+stages+=("$stage")
+if [ $status -eq 0 ] &&
+  [ -x "$stage/opt/zemur/games/zemur" ] &&
+  [ -f "$stage/opt/zemur/share/man/man6/zemur.6" ] &&
+  [ -f "$stage/opt/zemur/share/games/plugins/xboard/zemur.eng" ]; then
+  ok "--prefix /opt/zemur installs the same three files under /opt/zemur"
+else
+  fail "--prefix /opt/zemur did not put games/zemur, share/man/man6/zemur.6 and share/games/plugins/xboard/zemur.eng under it: $(cd "$stage" 2>/dev/null && find . -type f | tr '\n' ' ')"
+fi
+
+[ $failures -eq 0 ] && echo "install check: all good" || echo "install check: $failures problem(s)"
+[ $failures -eq 0 ]

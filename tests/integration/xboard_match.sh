@@ -1,0 +1,487 @@
+#!/bin/bash
+# Plays real games between a chess engine and Debian's fairymax through
+# xboard, running headless on its own Xvfb display, and checks how each game
+# ended.
+#
+# usage: xboard_match.sh [options] ENGINE [ENGINE_ARGS...]
+#
+#   --artifacts DIR   where each game's PGN, xboard debug log (all engine
+#                     traffic), xboard output and engine stderr are kept
+#                     (default: ./integration-artifacts); the files of a game
+#                     are replaced when it is played again and kept afterwards
+#   --game COLOUR/TC  play one game with the engine as COLOUR (white|black) at
+#                     40 moves in TC minutes (TC is "M" or "M:SS"); repeatable.
+#                     Default: --game white/1 --game black/2
+#   --name PREFIX     prefix of the artefact file names (default: game)
+#   --book FILE       copy FILE into the engine's working directory as
+#                     zemurbook.txt before each game
+#   --margin SECONDS  added to the longest possible clock time to get a
+#                     game's wall-clock bound (default: 120)
+#   --check-only      do not play: check the artefacts the last run left
+#   --allow-rejected LIST
+#                     space-separated feature names xboard may reject
+#                     without failing the game (default: none)
+#   --supported LIST  space-separated commands the engine claims to handle;
+#                     an "Error (...)" reply to one of them, or to a move, is
+#                     a protocol failure (default: the Zemur command set)
+#
+# The games run in parallel, each in a fresh temporary working directory with
+# its own Xvfb, and each under a wall-clock bound after which everything it
+# started is killed.  A game passes when it ended by mate, stalemate, a draw
+# rule, resignation or adjudication.  It fails on: an illegal move (played,
+# or falsely claimed by either side), a false result claim, an engine that
+# died or disconnected, an unanswered ping, a rejected feature, an
+# "Error (...)" reply to a move or to a supported command, a game that did
+# not finish (no result, no PGN, hang), or any ending this script does not
+# recognise.  A loss on time is reported on its own line but is not a
+# failure.
+#
+# Exit status: 0 when every game passed, 1 when any failed, 2 on bad usage.
+
+set -u
+
+here=${BASH_SOURCE[0]%/*}
+[ "$here" = "${BASH_SOURCE[0]}" ] && here=.
+here=$(cd "$here" && pwd)
+export PATH="$PATH:/usr/games"
+
+artifacts=$PWD/integration-artifacts
+games=()
+prefix=game
+book=
+margin=120
+allow_rejected=
+check_only=
+supported="xboard protover new quit force white black go time otim remove undo hint ping random debug"
+
+# xboard's own game-ending rules used for every game.
+moves_per_session=40
+draw_after_moves=100
+loss_threshold=-1000
+
+usage() {
+  sed -n '2,/^# Exit status/p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//' >&2
+  exit 2
+}
+
+while [ $# -gt 0 ]; do
+  case $1 in
+    --artifacts) artifacts=${2:?}; shift 2 ;;
+    --game) games+=("${2:?}"); shift 2 ;;
+    --name) prefix=${2:?}; shift 2 ;;
+    --book) book=${2:?}; shift 2 ;;
+    --margin) margin=${2:?}; shift 2 ;;
+    --supported) supported=${2:?}; shift 2 ;;
+    --allow-rejected) allow_rejected=${2:?}; shift 2 ;;
+    --check-only) check_only=1; shift ;;
+    -h|--help) usage ;;
+    --) shift; break ;;
+    -*) echo "xboard_match: unknown option $1" >&2; usage ;;
+    *) break ;;
+  esac
+done
+[ $# -ge 1 ] || usage
+engine=$1
+shift
+engine_args=("$@")
+[ ${#games[@]} -gt 0 ] || games=(white/1 black/2)
+
+missing=()
+command -v xboard >/dev/null 2>&1 || missing+=(xboard)
+command -v fairymax >/dev/null 2>&1 || missing+=(fairymax)
+{ command -v Xvfb >/dev/null 2>&1 && command -v xvfb-run >/dev/null 2>&1; } || missing+=(xvfb)
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "FAIL: xboard_match needs the Debian packages xboard xvfb fairymax (missing: ${missing[*]}); install them with: apt-get install xboard xvfb fairymax"
+  exit 1
+fi
+
+case $engine in
+  /*) ;;
+  */*) engine=$PWD/$engine ;;
+  *) engine=$(command -v "$engine" || echo "$engine") ;;
+esac
+if [ ! -x "$engine" ] || [ -d "$engine" ]; then
+  echo "FAIL: engine '$engine' is not an executable file"
+  exit 1
+fi
+if [ -n "$book" ] && [ ! -r "$book" ]; then
+  echo "FAIL: book file '$book' is not readable"
+  exit 1
+fi
+for g in "${games[@]}"; do
+  if ! [[ $g =~ ^(white|black)/[0-9]+(:[0-5][0-9])?$ ]]; then
+    echo "xboard_match: bad --game '$g' (want white/M, black/M or COLOUR/M:SS)" >&2
+    exit 2
+  fi
+done
+mkdir -p "$artifacts" || exit 1
+artifacts=$(cd "$artifacts" && pwd)
+
+# Debian's fairymax 5.0b sometimes dies of a segmentation fault when xboard
+# tells it "computer" (which xboard does whenever both players are engines);
+# whether it does depends on the address-space layout.  Without address
+# randomisation it plays reliably, so every fairymax runs under setarch -R.
+no_aslr=()
+if setarch "$(uname -m)" -R true >/dev/null 2>&1; then
+  no_aslr=(setarch "$(uname -m)" -R)
+fi
+
+tc_seconds() { # "M" or "M:SS" -> seconds
+  local m=${1%%:*} s=0
+  [[ $1 == *:* ]] && s=${1#*:}
+  echo $((10#$m * 60 + 10#$s))
+}
+
+# Builds the command line xboard uses to start one engine.  xboard splits it
+# at spaces, so the engine is reached through a symlink in the game folder.
+engine_command() { # side-dir label real-engine args...
+  local dir=$1 label=$2 real=$3
+  shift 3
+  ln -s "$real" "$dir/$label"
+  local cmd="$here/engine_wrapper.sh $dir/exit-status $dir/stderr.log"
+  if [ "$(basename "$real")" = fairymax ] && [ ${#no_aslr[@]} -gt 0 ]; then
+    cmd+=" ${no_aslr[*]}"
+  fi
+  cmd+=" $dir/$label"
+  local a
+  for a in "$@"; do
+    if [[ $a == *[[:space:]]* ]]; then
+      echo "xboard_match: engine argument '$a' contains white space" >&2
+      return 1
+    fi
+    cmd+=" $a"
+  done
+  echo "$cmd"
+}
+
+# Plays one game; leaves everything in the artefact files of $name and the
+# exit code of the xboard run in $name.rc.
+play_game() { # name colour tc
+  local name=$1 colour=$2 tc=$3
+  local base=$artifacts/$name
+  rm -f "$base".pgn "$base".debug "$base".xboard.log "$base".rc "$base".info \
+    "$base".engine-stderr.log "$base".opponent-stderr.log \
+    "$base".engine-exit "$base".opponent-exit
+
+  local work
+  work=$(mktemp -d "${TMPDIR:-/tmp}/zemur-xboard.XXXXXX") || return 1
+  if [[ $work == *[[:space:]]* ]]; then
+    echo "xboard_match: temporary folder '$work' contains white space" >"$base".xboard.log
+    echo 1 >"$base".rc
+    return 1
+  fi
+  mkdir -p "$work/engine" "$work/opponent" "$work/home"
+  [ -n "$book" ] && cp "$book" "$work/engine/zemurbook.txt"
+
+  local engine_cmd= opponent_cmd=
+  if ! engine_cmd=$(engine_command "$work/engine" engine-under-test "$engine" "${engine_args[@]}" 2>&1) ||
+    ! opponent_cmd=$(engine_command "$work/opponent" fairymax "$(command -v fairymax)" 2>&1); then
+    echo "$engine_cmd $opponent_cmd" >"$base".xboard.log
+    echo setup >"$base".rc
+    rm -rf "$work"
+    return 1
+  fi
+
+  local first_cmd first_dir second_cmd second_dir
+  # In a one-game match the first engine has white.
+  if [ "$colour" = white ]; then
+    first_cmd=$engine_cmd first_dir=$work/engine
+    second_cmd=$opponent_cmd second_dir=$work/opponent
+  else
+    first_cmd=$opponent_cmd first_dir=$work/opponent
+    second_cmd=$engine_cmd second_dir=$work/engine
+  fi
+
+  local secs sessions bound
+  secs=$(tc_seconds "$tc")
+  sessions=$(((draw_after_moves + moves_per_session - 1) / moves_per_session))
+  # Both clocks fully used in every session the game can reach before
+  # xboard adjudicates it as too long, plus a margin for start and teardown.
+  bound=$((2 * sessions * secs + margin))
+  {
+    echo "engine_side=$(if [ "$colour" = white ]; then echo first; else echo second; fi)"
+    echo "bound=$bound"
+    echo "work=$work"
+  } >"$base".info
+
+  # Xvfb picks a free display number itself and writes it to the pipe, which
+  # is safe with several games (or other X servers) starting at once.
+  mkfifo "$work/displayfd"
+  Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 \
+    3>"$work/displayfd" >"$work/xvfb.log" 2>&1 &
+  local xvfb_pid=$! display=
+  read -r -t 60 display <"$work/displayfd"
+  if [ -z "$display" ]; then
+    { echo "Xvfb did not start:"; cat "$work/xvfb.log"; } >"$base".xboard.log
+    kill "$xvfb_pid" 2>/dev/null
+    wait "$xvfb_pid" 2>/dev/null
+    echo xvfb >"$base".rc
+    return 1
+  fi
+
+  local started=$SECONDS
+  (
+    cd "$work" || exit 1
+    export HOME=$work/home DISPLAY=:$display
+    # timeout puts itself and everything below it (xboard and both engines)
+    # in a process group of its own and signals the whole group on expiry.
+    exec timeout -k 10 "$bound" xboard \
+      -fcp "$first_cmd" -fd "$first_dir" \
+      -scp "$second_cmd" -sd "$second_dir" \
+      -mg 1 -tc "$tc" -mps "$moves_per_session" \
+      -sgf "$base.pgn" \
+      -debug -nameOfDebugFile "$base.debug" -engineDebugOutput 1 \
+      -xexit -saveSettingsOnExit false \
+      -autoCallFlag true -xponder \
+      -testLegality true -checkMates true -testClaims true \
+      -materialDraws true -trivialDraws true \
+      -ruleMoves 50 -repeatsToDraw 3 \
+      -adjudicateDrawMoves "$draw_after_moves" \
+      -adjudicateLossThreshold "$loss_threshold"
+  ) >"$base".xboard.log 2>&1 &
+  local group=$!
+  wait "$group"
+  local rc=$?
+  # Whatever of this game is still alive (an engine that ignored "quit",
+  # say) goes now.
+  kill -KILL -- "-$group" 2>/dev/null
+  kill "$xvfb_pid" 2>/dev/null
+  wait "$xvfb_pid" 2>/dev/null
+  echo "seconds=$((SECONDS - started))" >>"$base".info
+
+  cp "$work/engine/stderr.log" "$base".engine-stderr.log 2>/dev/null
+  cp "$work/opponent/stderr.log" "$base".opponent-stderr.log 2>/dev/null
+  cp "$work/engine/exit-status" "$base".engine-exit 2>/dev/null
+  cp "$work/opponent/exit-status" "$base".opponent-exit 2>/dev/null
+  echo "$rc" >"$base".rc
+  rm -rf "$work"
+}
+
+# Reads a game's artefacts and prints its verdict lines.  Every failure line
+# starts with "FAIL"; a time loss line starts with "LOSS ON TIME".  Returns 0
+# when the game passed (a time loss passes).
+check_game() { # name colour tc
+  local name=$1 colour=$2 tc=$3
+  local base=$artifacts/$name
+  local label="$name (engine $colour, $moves_per_session moves in $tc min)"
+  local rc engine_side opponent_side bound seconds
+  rc=$(cat "$base".rc 2>/dev/null)
+  engine_side=$(sed -n 's/^engine_side=//p' "$base".info 2>/dev/null)
+  bound=$(sed -n 's/^bound=//p' "$base".info 2>/dev/null)
+  seconds=$(sed -n 's/^seconds=//p' "$base".info 2>/dev/null)
+  [ "$engine_side" = first ] && opponent_side=second || opponent_side=first
+  local failures=() notes=()
+
+  case $rc in
+    0) ;;
+    124|137) failures+=("hang: the game did not end within its wall-clock bound of ${bound}s; everything was killed") ;;
+    xvfb) failures+=("Xvfb did not start: $(tr '\n' ' ' <"$base".xboard.log)") ;;
+    setup) failures+=("could not set the game up: $(cat "$base".xboard.log)") ;;
+    *) failures+=("xboard exited with status $rc: $(grep -v '^ALSA\|^locale\|^recognized' "$base".xboard.log | tail -n 3 | tr '\n' ' ')") ;;
+  esac
+
+  local debug=$base.debug pgn=$base.pgn
+  if [ ! -s "$debug" ]; then
+    failures+=("no xboard debug log was written")
+    debug=/dev/null
+  fi
+
+  # How the game ended, as xboard told the engines.
+  local result_line log_result= log_text=
+  result_line=$(grep -m1 -E '^[0-9]+ >(first|second) ?: result ' "$debug")
+  if [ -n "$result_line" ]; then
+    log_result=$(sed -E 's/^[0-9]+ >[a-z]+ ?: result ([^ ]+).*/\1/' <<<"$result_line")
+    log_text=$(sed -nE 's/^[^{]*\{(.*)\}[[:space:]]*$/\1/p' <<<"$result_line")
+  fi
+
+  # The same from the PGN: the Result tag, the result token closing the
+  # movetext and the comment just before it.
+  local tag_result= movetext= end_result= end_text= moves=0
+  if [ -s "$pgn" ]; then
+    tag_result=$(sed -nE 's/^\[Result "([^"]*)"\].*/\1/p' "$pgn" | tail -n 1)
+    movetext=$(awk '/^\[/ { body = ""; next } { body = body " " $0 } END { print body }' "$pgn")
+    end_result=$(sed -nE 's/.*[[:space:]](1-0|0-1|1\/2-1\/2|\*)[[:space:]]*$/\1/p' <<<"$movetext")
+    end_text=$(sed -nE 's/.*\{([^}]*)\}[[:space:]]*(1-0|0-1|1\/2-1\/2|\*)[[:space:]]*$/\1/p' <<<"$movetext")
+    moves=$(sed 's/{[^}]*}//g' <<<"$movetext" | grep -oE '(^|[[:space:]])[0-9]+\.' | tail -n 1 | tr -dc '0-9')
+    [ -n "$moves" ] || moves=0
+    if [ -z "$tag_result" ]; then
+      failures+=("the PGN has no Result tag")
+    elif [ "$tag_result" != "$end_result" ]; then
+      failures+=("the PGN Result tag ($tag_result) differs from the result at the end of the moves (${end_result:-none})")
+    fi
+    if [ -n "$log_result" ] && [ "$log_result" != "$tag_result" ]; then
+      failures+=("xboard sent the engines result $log_result but saved $tag_result in the PGN")
+    fi
+  elif [ "$rc" = 0 ]; then
+    failures+=("no PGN was saved (xboard saves none for a game without moves)")
+  fi
+
+  local result=${tag_result:-$log_result} text=${end_text:-$log_text}
+  local ending=ok time_loss=
+  if [ -z "$result" ] || [ "$result" = "*" ]; then
+    [ "$rc" = 0 ] && failures+=("the game has no result (${text:-no termination text})")
+    ending=none
+  elif grep -qiE 'forfeit|illegal|false|exit|terminat|disconnect|unexpected|abort|crash' <<<"$text"; then
+    failures+=("the game ended abnormally: $result {$text}")
+    ending=bad
+  elif grep -qiE 'wins on time|flag fell|flags fell' <<<"$text"; then
+    time_loss=$text
+  elif grep -qiE 'mate|stalemate|50-move|repetition|insufficient|trivial draw|long game|bare king|draw claim|draw agreed|resign|^xboard adjudication' <<<"$text"; then
+    :
+  else
+    failures+=("unrecognised ending: $result {${text:-no termination text}}")
+    ending=bad
+  fi
+
+  local side other
+  for side in first second; do
+    local who
+    [ "$side" = "$engine_side" ] && who="the engine" || who="fairymax"
+
+    # Illegal moves: an engine saying a legal move was illegal, or xboard
+    # refusing a move an engine played.
+    local line
+    line=$(grep -m1 -E "^[0-9]+ <$side ?: Illegal move" "$debug")
+    [ -n "$line" ] && failures+=("$who ($side) claimed an illegal move: $line")
+
+    local status_file
+    [ "$side" = "$engine_side" ] && status_file=$base.engine-exit || status_file=$base.opponent-exit
+    if [ -s "$status_file" ]; then
+      local status
+      status=$(cat "$status_file")
+      # 137 and 143 are this script's and xboard's own kills at teardown.
+      case $status in
+        0|137|143) ;;
+        *) failures+=("$who ($side) exited with status $status") ;;
+      esac
+    fi
+
+    # Protocol: version 2 handshake finished, every feature accepted, every
+    # ping that mattered for the game answered.
+    if [ "$debug" != /dev/null ] && ! grep -qE "^[0-9]+ <$side ?: feature .*done=1" "$debug"; then
+      failures+=("$who ($side) never sent 'feature done=1'")
+    fi
+    local feature
+    while IFS= read -r line; do
+      feature=$(sed -E 's/^[0-9]+ >[a-z]+ ?: rejected ([^ ]*).*/\1/' <<<"$line")
+      if [[ " $allow_rejected " == *" $feature "* ]]; then
+        notes+=("xboard rejected the feature '$feature' of $who ($side) (allowed by --allow-rejected)")
+      else
+        failures+=("xboard rejected a feature of $who ($side): $line")
+      fi
+    done < <(grep -E "^[0-9]+ >$side ?: rejected " "$debug" | sort -u -k2)
+    # xboard starts each engine once to learn its features and, as the
+    # engines do not take a second game (reuse=0), quits it and starts it
+    # afresh for the game; "xboard" opens each instance's traffic.  Within
+    # an instance: an engine process that ended before it was told to quit
+    # crashed or gave up (the wrapper's status line marks the moment), and
+    # every ping sent before the result must have been answered.
+    local verdicts
+    verdicts=$(awk -v side="$side" '
+      # Lines look like "123 >first : ping 4" or "123 <second: pong 4".
+      match($0, /^[0-9]+ [<>](first|second) ?: /) {
+        head = substr($0, 1, RLENGTH); rest = substr($0, RLENGTH + 1)
+        if (index(head, side) == 0) next
+        if (index(head, ">") > 0) {
+          if (rest == "xboard") { quitted = 0; ended = 0; split("", sent); split("", got) }
+          if (rest ~ /^quit/) quitted = 1
+          if (rest ~ /^result /) ended = 1
+          if (rest ~ /^ping [0-9]+/ && !ended && !quitted) { split(rest, p, " "); sent[p[2]] = 1 }
+        } else {
+          if (rest ~ /^pong [0-9]+/) { split(rest, p, " "); got[p[2]] = 1 }
+          if (rest ~ /^# harness: engine process ended/ && !quitted) print "EXITED " $0
+        }
+      }
+      END { for (n in sent) if (!(n in got)) print "UNANSWERED " n }' "$debug")
+    local v
+    while IFS= read -r v; do
+      case $v in
+        EXITED*) failures+=("$who ($side) terminated during the game: ${v#EXITED }") ;;
+        UNANSWERED*) failures+=("$who ($side) did not answer ping ${v#UNANSWERED }") ;;
+      esac
+    done <<<"$verdicts"
+
+    # "Error (...)" replies: to a move always a failure; for the engine
+    # under test also to a command it is meant to understand.
+    local err cmd word
+    while IFS= read -r err; do
+      cmd=$(sed -E 's/^[0-9]+ <[a-z]+ ?: Error \([^)]*\): ?//' <<<"$err")
+      word=${cmd%% *}
+      if [[ $word =~ ^[a-h][1-8][a-h][1-8][qrbnk]?$ ]]; then
+        failures+=("$who ($side) rejected a move: $err")
+      elif [ "$side" = "$engine_side" ] && [[ " $supported " == *" $word "* ]]; then
+        failures+=("$who ($side) rejected the supported command '$word': $err")
+      fi
+    done < <(grep -E "^[0-9]+ <$side ?: Error \(" "$debug")
+  done
+  if grep -qiE 'exited unexpectedly|forfeit|false (win|draw|illegal)' "$base".xboard.log 2>/dev/null; then
+    failures+=("xboard reported: $(grep -m1 -iE 'exited unexpectedly|forfeit|false (win|draw|illegal)' "$base".xboard.log)")
+  fi
+
+  # Commands the engine does not know are allowed by the protocol; list
+  # them so that missing ones are easy to spot.
+  local unknown
+  unknown=$(grep -E "^[0-9]+ <$engine_side ?: Error \(unknown command\): " "$debug" |
+    sed -E 's/^[0-9]+ <[a-z]+ ?: Error \(unknown command\): ?//; s/ .*//' | sort -u | tr '\n' ' ')
+
+  local white black
+  white=$(sed -nE 's/^\[White "([^"]*)"\].*/\1/p' "$pgn" 2>/dev/null | tail -n 1)
+  black=$(sed -nE 's/^\[Black "([^"]*)"\].*/\1/p' "$pgn" 2>/dev/null | tail -n 1)
+  [ -n "$white" ] || white=$(sed -nE 's/^[0-9]+ <first ?: feature .*myname="([^"]*)".*/\1/p' "$debug" | tail -n 1)
+  [ -n "$black" ] || black=$(sed -nE 's/^[0-9]+ <second ?: feature .*myname="([^"]*)".*/\1/p' "$debug" | tail -n 1)
+  local summary="$label: ${white:-?} - ${black:-?}: ${result:-no result} {${text:-}} after $moves moves in ${seconds:-?}s"
+  if [ ${#failures[@]} -eq 0 ]; then
+    echo "ok   $summary"
+  else
+    echo "FAIL $summary"
+    local f
+    for f in "${failures[@]}"; do echo "FAIL   $name: $f"; done
+  fi
+  if [ -n "$time_loss" ]; then
+    local loser
+    case $result in
+      1-0) loser="black (${black:-?})" ;;
+      0-1) loser="white (${white:-?})" ;;
+      *) loser="both sides" ;;
+    esac
+    echo "LOSS ON TIME (reported, not a failure): $name: $loser lost on time after $moves moves: $result {$time_loss}"
+  fi
+  local n
+  for n in "${notes[@]}"; do echo "note $name: $n"; done
+  [ -n "$unknown" ] && echo "note $name: the engine answered 'Error (unknown command)' to: ${unknown% }"
+  echo "     artefacts: $base.pgn $base.debug"
+  [ ${#failures[@]} -eq 0 ]
+}
+
+names=() colours=() tcs=()
+i=0
+for g in "${games[@]}"; do
+  i=$((i + 1))
+  colour=${g%%/*}
+  tc=${g#*/}
+  names+=("$prefix$i-$colour-${moves_per_session}in${tc/:/m}")
+  colours+=("$colour")
+  tcs+=("$tc")
+done
+
+echo "xboard_match: engine $engine ${engine_args[*]}"
+echo "xboard_match: ${#games[@]} game(s) against fairymax, artefacts in $artifacts"
+if [ -z "$check_only" ]; then
+  pids=()
+  for i in "${!names[@]}"; do
+    play_game "${names[$i]}" "${colours[$i]}" "${tcs[$i]}" &
+    pids+=($!)
+  done
+  for p in "${pids[@]}"; do wait "$p"; done
+fi
+
+ok=0 failed=0 on_time=0
+for i in "${!names[@]}"; do
+  report=$(check_game "${names[$i]}" "${colours[$i]}" "${tcs[$i]}")
+  status=$?
+  echo "$report"
+  if [ $status -eq 0 ]; then ok=$((ok + 1)); else failed=$((failed + 1)); fi
+  grep -q '^LOSS ON TIME' <<<"$report" && on_time=$((on_time + 1))
+done
+echo "xboard_match: ${#names[@]} game(s): $ok ok, $failed failed, $on_time lost on time"
+[ $failed -eq 0 ]

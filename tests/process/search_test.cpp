@@ -1,0 +1,277 @@
+// tests/process/search_test.cpp: the engine choosing its moves as a GUI sees it: the budget
+// line, the thinking lines, the move, and the results of mates and stalemates. Positions are
+// reached by moves sent in force mode. Thinking lines are checked by their layout; their time
+// field and the depth reached depend on the machine.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "board/make_move.h"
+#include "frontend/face.h"
+#include "frontend/notation.h"
+#include "movegen/check.h"
+#include "movegen/movelist.h"
+#include "tests/support/board_setup.h"
+#include "tests/support/engine_process.h"
+
+namespace {
+
+struct Thinking { int depth, score, time; long long nodes; int from, to; };
+
+const std::regex THINKING(R"((\d+) (-?\d+) (\d+) (\d+) from (-?\d+) to (-?\d+))");
+
+std::vector<Thinking> thinking_lines(const std::string& out) {
+    std::vector<Thinking> lines;
+    for (const auto& line : lines_of(out)) {
+        std::smatch m;
+        if (std::regex_match(line, m, THINKING))
+            lines.push_back({std::stoi(m[1]), std::stoi(m[2]), std::stoi(m[3]), std::stoll(m[4]),
+                             std::stoi(m[5]), std::stoi(m[6])});
+    }
+    return lines;
+}
+
+// The move texts of the engine's "move" lines, in order.
+std::vector<std::string> engine_moves(const std::string& out) {
+    std::vector<std::string> moves;
+    for (const auto& line : lines_of(out))
+        if (line.rfind("move ", 0) == 0) moves.push_back(line.substr(5));
+    return moves;
+}
+
+// The thinking lines with their time field blanked: what must repeat from run to run.
+std::string without_times(const std::string& out) {
+    return std::regex_replace(out, std::regex(R"((^|\n)(\d+ -?\d+ )\d+( \d+ from))"), "$1$2T$3");
+}
+
+// Plays one move text of the engine's on the in-process board, if it is legal for side.
+bool play_if_legal(const std::string& text, int side) {
+    std::snprintf(inputLine, sizeof inputLine, "%s", text.c_str());
+    int from, to;
+    if (!decode_move_text(inputLine, &from, &to)) return false;
+    map_castling(from, &from, &to);
+    MoveList list = get_moves(side);
+    bool listed = false;
+    for (int i = 0; i < list.count; i++)
+        listed |= list.moves[i].from == from && list.moves[i].to == to;
+    if (!listed || !make_move(side, from, to)) return false;
+    if (in_check(side)) {
+        unmake_move(side);
+        return false;
+    }
+    return true;
+}
+
+std::string move_text_of_squares(int from, int to) {
+    std::string text;
+    text += char('h' - from % 8);
+    text += char('1' + from / 8);
+    text += char('h' - to % 8);
+    text += char('1' + to / 8);
+    return text;
+}
+
+bool ends_with(const std::string& text, const std::string& tail) {
+    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+const char* const RESULT_LINE = R"((^|\n)(1-0|0-1|1/2-1/2) \{)";
+
+}  // namespace
+
+TEST(Search, GoFromTheStartPosition) {
+    auto run = run_engine({"-xbook"}, "xboard\ngo\nquit\n");
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_EQ(run.err, "");
+    std::string head = std::string(INITIAL_BOARD) + "\n" +
+                       "z I've got 12000 so I'll stop after 150 csec\n";
+    ASSERT_EQ(run.out.substr(0, head.size()), head) << run.out;
+
+    // Between the budget line and the move only thinking lines and failed-window notes.
+    std::vector<std::string> lines = lines_of(run.out.substr(head.size()));
+    ASSERT_FALSE(lines.empty());
+    std::regex note(R"(z \*\* fail HIGH \*+-?\d+,-?\d+, eval=-?\d+, oe=-?\d+|z \*+ fail low \*+-?\d+,-?\d+)");
+    for (std::size_t i = 0; i + 1 < lines.size(); i++)
+        EXPECT_TRUE(std::regex_match(lines[i], THINKING) || std::regex_match(lines[i], note)) << lines[i];
+    std::vector<Thinking> thinking = thinking_lines(run.out);
+    ASSERT_GE(thinking.size(), 1u);
+    EXPECT_LE(thinking.front().depth, 2);
+    for (std::size_t i = 1; i < thinking.size(); i++) {
+        EXPECT_GE(thinking[i].depth, thinking[i - 1].depth) << "line " << i;
+        EXPECT_LE(thinking[i].depth, thinking[i - 1].depth + 1) << "line " << i;
+        EXPECT_GE(thinking[i].nodes, thinking[i - 1].nodes) << "line " << i;
+        EXPECT_GE(thinking[i].time, thinking[i - 1].time) << "line " << i;
+    }
+
+    ASSERT_EQ(engine_moves(run.out).size(), 1u);
+    std::string move = engine_moves(run.out)[0];
+    EXPECT_EQ(lines.back(), "move " + move);
+    EXPECT_EQ(move.size(), 5u);
+    EXPECT_EQ(move[4], ' ');
+    reset_engine_state();
+    EXPECT_TRUE(play_if_legal(move.substr(0, 4), 0)) << move;
+    const Thinking& last = thinking.back();
+    EXPECT_EQ(move_text_of_squares(last.from, last.to), move.substr(0, 4));
+}
+
+// With 5000 centiseconds on the clock from the first move on, every budget is 0: one depth per
+// move, so the game is the same on every run. It ends in a mate or a stalemate.
+TEST(Search, SelfPlayGameRunsToItsEndTheSameWayTwice) {
+    auto input_with = [](int moves) {
+        std::string input = "xboard\n";
+        for (int i = 0; i < moves; i++) input += "time 5000\ngo\n";
+        return input + "quit\n";
+    };
+    auto first = run_engine({"-xbook"}, input_with(1000));
+    ASSERT_EQ(first.exitStatus, 0);
+    std::smatch result;
+    ASSERT_TRUE(std::regex_search(first.out, result, std::regex(RESULT_LINE)))
+        << "no result within 1000 moves";
+    std::size_t end = first.out.find('\n', std::size_t(result.position(0)) + 1) + 1;
+    std::string game = first.out.substr(0, end);
+
+    std::vector<std::string> moves = engine_moves(game);
+    int choices = 0;
+    for (std::size_t at = 0; (at = game.find("z I've got 5000 so I'll stop after 0 csec\n", at)) !=
+                             std::string::npos; at++)
+        choices++;
+    ASSERT_GT(choices, 10);
+
+    reset_engine_state();
+    int side = 0;
+    for (std::size_t i = 0; i < moves.size(); i++) {
+        ASSERT_TRUE(play_if_legal(moves[i].substr(0, 4) + (moves[i][4] == ' ' ? "" : moves[i].substr(4, 1)), side))
+            << "move " << i + 1 << ": " << moves[i];
+        side = 1 - side;
+    }
+    EXPECT_TRUE(no_legal_moves(side)) << "the game must be over after the last move";
+    std::string verdict = result[2];
+    if (verdict == "1/2-1/2")
+        EXPECT_FALSE(in_check(side));
+    else
+        EXPECT_EQ(verdict, side == 1 ? "1-0" : "0-1");
+
+    // The same number of moves again: the same output, ending with the result.
+    auto second = run_engine({"-xbook"}, input_with(choices));
+    EXPECT_EQ(second.exitStatus, 0);
+    EXPECT_EQ(without_times(second.out), without_times(game));
+}
+
+TEST(Search, MateInOneIsPlayedAndAnnounced) {
+    // 1.e4 e5 2.Bc4 Nc6 3.Qh5 Nf6: Qxf7 mates.
+    auto run = run_engine({"-xbook"}, "xboard\nforce\ne2e4\ne7e5\nf1c4\nb8c6\nd1h5\ng8f6\nwhite\ngo\nquit\n");
+    EXPECT_EQ(run.exitStatus, 0);
+    const std::string tail =
+        "r . b q k b . r  8\n"
+        "p p p p . p p p  7\n"
+        ". . n . . n . .  6\n"
+        ". . . . p . . Q  5\n"
+        ". . B . P . . .  4\n"
+        ". . . . . . . .  3\n"
+        "P P P P . P P P  2\n"
+        "R N B . K . N R  1\n"
+        "\n"
+        "a b c d e f g h\n"
+        "\n"
+        "move h5f7 \n"
+        "z arg r = 1 , player = 0\n"
+        "1-0 {White Mates :-) }\n";
+    EXPECT_TRUE(ends_with(run.out, tail)) << run.out;
+    std::vector<Thinking> thinking = thinking_lines(run.out);
+    ASSERT_FALSE(thinking.empty());
+    EXPECT_EQ(thinking.back().score, 100000);
+    EXPECT_EQ(move_text_of_squares(thinking.back().from, thinking.back().to), "h5f7");
+}
+
+TEST(Search, EngineThatIsMatedAnnouncesItsLoss) {
+    // 1.f3 e5 2.g4 Qh4 mate, with the engine to play White.
+    auto run = run_engine({"-xbook"}, "xboard\nforce\nf2f3\ne7e5\ng2g4\nd8h4\nwhite\ngo\nquit\n");
+    EXPECT_EQ(run.exitStatus, 0);
+    const std::string tail =
+        "r n b . k b n r  8\n"
+        "p p p p . p p p  7\n"
+        ". . . . . . . .  6\n"
+        ". . . . p . . .  5\n"
+        ". . . . . . P q  4\n"
+        ". . . . . P . .  3\n"
+        "P P P P P . . P  2\n"
+        "R N B Q K B N R  1\n"
+        "\n"
+        "a b c d e f g h\n"
+        "\n"
+        "z arg r = 0 , player = 0\n"
+        "0-1 {Black Mates - have a bannana}\n";
+    EXPECT_TRUE(ends_with(run.out, tail)) << run.out;
+    EXPECT_TRUE(engine_moves(run.out).empty()) << run.out;
+    // The first window fails low before any move was recorded: that line shows move 0 to 0.
+    EXPECT_TRUE(std::regex_search(run.out, std::regex(
+        R"(fail low \*+-?\d+,-?\d+\n1 0 \d+ 0 from 0 to 0\n)"))) << run.out;
+    // The repeat with the full window finds the mate; its line follows the ordering's error
+    // text about the empty move list, which has no line end of its own.
+    EXPECT_TRUE(std::regex_search(run.out, std::regex(
+        R"(FIX_ME2 -100000 \d+ 0 from -?\d+ to -?\d+\nr n b \. k)"))) << run.out;
+}
+
+TEST(Search, ForcedMoveIsPlayedWithoutDeepening) {
+    // 1.e3 f5 2.Qh5+: only g7-g6 answers the check.
+    auto run = run_engine({"-xbook"}, "xboard\nforce\ne2e3\nf7f5\nd1h5\nblack\ngo\nquit\n");
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_TRUE(std::regex_search(run.out, std::regex(
+        "\nz I've got 12000 so I'll stop after 150 csec\n"
+        "z Like I have a choice\\?\n"
+        "2 -?[0-9]+ [0-9]+ [0-9]+ from 49 to 41\n"
+        "move g7g6 \n$"))) << run.out;
+}
+
+TEST(Search, ResignsWhenFarBehindAndPlaysOn) {
+    // Black's knight and queen jump in to take White's queen, rook and knight.
+    auto run = run_engine({"-xbook"},
+                          "xboard\nforce\nh2h3\nb8d1\na2a3\nd8a1\na3a4\na1b1\nwhite\ngo\nquit\n");
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_TRUE(std::regex_search(run.out, std::regex(
+        "\nresign\nz I've got 12000 so I'll stop after 250 csec\n"))) << run.out;
+    std::vector<std::string> moves = engine_moves(run.out);
+    ASSERT_EQ(moves.size(), 1u) << run.out;
+    reset_engine_state();
+    play_moves({"h2h3", "b8d1", "a2a3", "d8a1", "a3a4", "a1b1"});
+    EXPECT_TRUE(play_if_legal(moves[0].substr(0, 4), 0)) << moves[0];
+}
+
+TEST(Search, StalematedEngineAnnouncesTheDraw) {
+    // Loyd's ten-move stalemate, with the engine to play Black.
+    auto run = run_engine({"-xbook"},
+                          "xboard\nforce\ne2e3\na7a5\nd1h5\na8a6\nh5a5\nh7h5\nh2h4\na6h6\na5c7\nf7f6\n"
+                          "c7d7\ne8f7\nd7b7\nd8d3\nb7b8\nd3h7\nb8c8\nf7g6\nc8e6\nblack\ngo\nquit\n");
+    EXPECT_EQ(run.exitStatus, 0);
+    const std::string tail =
+        ". . . . . b n r  8\n"
+        ". . . . p . p q  7\n"
+        ". . . . Q p k r  6\n"
+        ". . . . . . . p  5\n"
+        ". . . . . . . P  4\n"
+        ". . . . P . . .  3\n"
+        "P P P P . P P .  2\n"
+        "R N B . K B N R  1\n"
+        "\n"
+        "a b c d e f g h\n"
+        "\n"
+        "z arg r = 2 , player = 1\n"
+        "1/2-1/2 {Draw - StaleMate}\n";
+    EXPECT_TRUE(ends_with(run.out, tail)) << run.out;
+    EXPECT_TRUE(engine_moves(run.out).empty()) << run.out;
+    std::vector<Thinking> thinking = thinking_lines(run.out);
+    ASSERT_FALSE(thinking.empty());
+    EXPECT_EQ(thinking.back().score, 0);
+}
+
+TEST(Search, StalemateInDebugModeLooksForTheResult) {
+    auto run = run_engine({"-xbook"},
+                          "xboard\nforce\ne2e3\na7a5\nd1h5\na8a6\nh5a5\nh7h5\nh2h4\na6h6\na5c7\nf7f6\n"
+                          "c7d7\ne8f7\nd7b7\nd8d3\nb7b8\nd3h7\nb8c8\nf7g6\nc8e6\ndebug\nblack\ngo\nquit\n");
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_TRUE(std::regex_search(run.out, std::regex(
+        "\nlooking for result\n\\. \\. \\. \\. \\. b n r  8\n(.*\n){10}stale 1\n"
+        "z arg r = 2 , player = 1\n1/2-1/2 \\{Draw - StaleMate\\}\n$"))) << run.out;
+}

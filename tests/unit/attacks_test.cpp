@@ -1,0 +1,199 @@
+// tests/unit/attacks_test.cpp: the per-piece attack sets, the promoting flag and the two
+// function tables (Part 3.2).
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+
+#include "board/position.h"
+#include "movegen/attacks.h"
+#include "movegen/tables.h"
+#include "tests/support/board_setup.h"
+
+namespace {
+
+int file_of(int s) { return 7 - s % 8; }
+int rank_of(int s) { return s / 8; }
+
+// Rays walked square by square on the occupied set, each up to and including a blocker.
+Bitboard rays(int s, Bitboard occupied, std::initializer_list<std::pair<int, int>> dirs) {
+    Bitboard set = 0;
+    for (auto [df, dr] : dirs) {
+        int f = file_of(s) + df, r = rank_of(s) + dr;
+        for (; f >= 0 && f < 8 && r >= 0 && r < 8; f += df, r += dr) {
+            int t = r * 8 + (7 - f);
+            set |= singleBit[t];
+            if (occupied & singleBit[t]) break;
+        }
+    }
+    return set;
+}
+Bitboard rook_reference(int s, Bitboard occ) { return rays(s, occ, {{1, 0}, {-1, 0}, {0, 1}, {0, -1}}); }
+Bitboard bishop_reference(int s, Bitboard occ) {
+    return rays(s, occ, {{1, 1}, {-1, 1}, {1, -1}, {-1, -1}});
+}
+
+struct PawnCase {
+    const char* placement;
+    const char* square;
+    Bitboard expected;
+    bool promotes;
+};
+
+}  // namespace
+
+TEST(Attacks, RookEdgeCases) {
+    place_pieces("8/8/8/8/8/8/8/R7");
+    EXPECT_EQ(count_bits(rook_attacks(singleBit[sq("a1")])), 14);
+    for (const char* blocker : {"8/8/8/8/p7/8/8/R7", "8/8/8/8/P7/8/8/R7"}) {
+        place_pieces(blocker);
+        EXPECT_EQ(rook_attacks(singleBit[sq("a1")]),
+                  squares({"a2", "a3", "a4", "b1", "c1", "d1", "e1", "f1", "g1", "h1"}))
+            << blocker;
+    }
+    // Whether the rook's own square is marked occupied does not matter.
+    place_pieces("8/8/8/8/p7/8/8/8");
+    EXPECT_EQ(rook_attacks(singleBit[sq("a1")]),
+              squares({"a2", "a3", "a4", "b1", "c1", "d1", "e1", "f1", "g1", "h1"}));
+    place_pieces("8/3p4/8/8/1P1R2n1/8/8/8");
+    EXPECT_EQ(rook_attacks(singleBit[sq("d4")]),
+              squares({"c4", "b4", "e4", "f4", "g4", "d5", "d6", "d7", "d3", "d2", "d1"}));
+}
+
+TEST(Attacks, BishopEdgeCases) {
+    place_pieces("8/8/8/8/8/8/8/7B");
+    EXPECT_EQ(bishop_attacks(singleBit[sq("h1")]),
+              squares({"g2", "f3", "e4", "d5", "c6", "b7", "a8"}));
+    place_pieces("8/8/2p5/8/4P3/8/8/7B");
+    EXPECT_EQ(bishop_attacks(singleBit[sq("h1")]), squares({"g2", "f3", "e4"}));
+    // h3 is met only after crossing the board's edge and is ignored.
+    place_pieces("8/8/8/8/8/7p/1p6/B7");
+    EXPECT_EQ(bishop_attacks(singleBit[sq("a1")]), squares({"b2"}));
+    place_pieces("8/8/8/8/8/7p/8/B7");
+    EXPECT_EQ(bishop_attacks(singleBit[sq("a1")]),
+              squares({"b2", "c3", "d4", "e5", "f6", "g7", "h8"}));
+    place_pieces("8/8/8/8/3B4/8/8/8");
+    EXPECT_EQ(count_bits(bishop_attacks(singleBit[sq("d4")])), 13);
+}
+
+TEST(Attacks, QueenIsRookAndBishop) {
+    place_pieces("1k6/8/2p5/8/3Q1N2/8/1P6/6K1");
+    Bitboard q = singleBit[sq("d4")];
+    EXPECT_EQ(queen_attacks(q), rook_attacks(q) | bishop_attacks(q));
+    EXPECT_FALSE(queen_attacks(q) & singleBit[sq("c6")]) << "c6 is not on a line from d4";
+    EXPECT_TRUE(queen_attacks(q) & singleBit[sq("f4")]);
+    EXPECT_FALSE(queen_attacks(q) & singleBit[sq("g4")]);
+}
+
+TEST(Attacks, SlidersMatchRayWalksOnRandomBoards) {
+    reset_engine_state();
+    std::mt19937_64 rng(20240601);
+    for (int round = 0; round < 4000; round++) {
+        // Sparse and dense occupancies alike.
+        Bitboard occ = rng();
+        if (round % 3 == 1) occ &= rng();
+        if (round % 3 == 2) occ &= rng() & rng();
+        board.occupied = occ;
+        for (int s = 0; s < 64; s++) {
+            Bitboard piece = singleBit[s];
+            ASSERT_EQ(rook_attacks(piece), rook_reference(s, occ)) << s << std::hex << " " << occ;
+            ASSERT_EQ(bishop_attacks(piece), bishop_reference(s, occ))
+                << s << std::hex << " " << occ;
+            ASSERT_EQ(queen_attacks(piece), rook_reference(s, occ) | bishop_reference(s, occ));
+        }
+    }
+}
+
+TEST(Attacks, KingAndKnightIgnoreTheBoard) {
+    place_pieces("8/8/8/8/8/8/8/8");
+    Bitboard emptyKing[64], emptyKnight[64];
+    for (int s = 0; s < 64; s++) {
+        emptyKing[s] = king_attacks(singleBit[s]);
+        emptyKnight[s] = knight_attacks(singleBit[s]);
+        EXPECT_EQ(emptyKing[s], kingTable[s]);
+        EXPECT_EQ(emptyKnight[s], knightTable[s]);
+    }
+    reset_engine_state();  // full start position
+    for (int s = 0; s < 64; s++) {
+        EXPECT_EQ(king_attacks(singleBit[s]), emptyKing[s]) << s;
+        EXPECT_EQ(knight_attacks(singleBit[s]), emptyKnight[s]) << s;
+    }
+}
+
+TEST(Attacks, PawnMoveSets) {
+    const PawnCase cases[] = {
+        {"8/8/8/8/8/8/4P3/8", "e2", squares({"e3", "e4"}), false},
+        {"8/8/8/8/4p3/8/4P3/8", "e2", squares({"e3"}), false},          // e4 occupied
+        {"8/8/8/8/4N3/8/4P3/8", "e2", squares({"e3"}), false},          // by either colour
+        {"8/8/8/8/8/4p3/4P3/8", "e2", 0, false},                        // e3 occupied
+        {"8/8/8/8/8/3pnP2/4P3/8", "e2", squares({"d3"}), false},        // own f3 not taken
+        {"8/8/8/8/8/4P3/8/8", "e3", squares({"e4"}), false},            // no push to e5
+        {"8/8/8/8/8/1p5p/P7/8", "a2", squares({"a3", "a4", "b3"}), false},  // not onto h3
+        {"8/8/8/8/8/p5p1/7P/8", "h2", squares({"h3", "h4", "g3"}), false},  // not onto a3
+        {"5r1r/6P1/8/8/8/8/8/8", "g7", squares({"g8", "f8", "h8"}), true},
+        {"r1r5/1P6/8/8/8/8/8/8", "b7", squares({"a8", "b8", "c8"}), true},
+        {"1n6/1P6/8/8/8/8/8/8", "b7", 0, false},
+        {"1n6/P7/8/8/8/8/8/8", "a7", squares({"a8", "b8"}), true},
+        {"8/8/8/3pP3/8/8/8/8", "e5", squares({"e6"}), false},           // no en passant
+        {"8/4p3/8/8/8/8/8/8", "e7", squares({"e6", "e5"}), false},
+        {"8/4p3/4P3/8/8/8/8/8", "e7", 0, false},
+        {"8/4p3/8/4P3/8/8/8/8", "e7", squares({"e6"}), false},
+        {"8/8/8/8/8/8/1p6/R7", "b2", squares({"b1", "a1"}), true},
+        {"8/8/8/8/8/8/p7/1N6", "a2", squares({"a1", "b1"}), true},
+        {"8/8/8/8/8/8/7p/6RN", "h2", squares({"g1"}), true},
+        {"8/p6p/1P4P1/8/8/8/8/8", "a7", squares({"a6", "a5", "b6"}), false},
+        {"8/p6p/1P4P1/8/8/8/8/8", "h7", squares({"h6", "h5", "g6"}), false},
+    };
+    for (const auto& c : cases) {
+        place_pieces(c.placement);
+        promoting = 0;
+        int s = sq(c.square);
+        Bitboard got = board.currBoard[s] > 0 ? white_pawn_moves(singleBit[s])
+                                              : black_pawn_moves(singleBit[s]);
+        EXPECT_EQ(got, c.expected) << c.placement << " " << c.square;
+        EXPECT_EQ(promoting != 0, c.promotes) << c.placement << " " << c.square;
+        if (c.promotes) {
+            EXPECT_EQ(promoting, 1) << c.placement;
+        }
+    }
+}
+
+TEST(Attacks, PawnMoveSetsNeverClearPromoting) {
+    place_pieces("8/8/8/8/8/8/4P3/8");
+    promoting = 1;
+    white_pawn_moves(singleBit[sq("e2")]);
+    EXPECT_EQ(promoting, 1);
+    place_pieces("8/4p3/8/8/8/8/8/8");
+    promoting = 1;
+    black_pawn_moves(singleBit[sq("e7")]);
+    EXPECT_EQ(promoting, 1);
+}
+
+TEST(Attacks, PawnAttackSets) {
+    reset_engine_state();
+    EXPECT_EQ(white_pawn_attacks(board.wP), 0xFF0000u);              // rank 3
+    EXPECT_EQ(black_pawn_attacks(board.bP), 0xFF0000000000ull);      // rank 6
+    promoting = 0;
+    place_pieces("8/P6P/8/8/8/8/p6p/8");
+    EXPECT_EQ(white_pawn_attacks(singleBit[sq("a7")]), squares({"b8"}));
+    EXPECT_EQ(white_pawn_attacks(singleBit[sq("h7")]), squares({"g8"}));
+    EXPECT_EQ(black_pawn_attacks(singleBit[sq("a2")]), squares({"b1"}));
+    EXPECT_EQ(black_pawn_attacks(singleBit[sq("h2")]), squares({"g1"}));
+    EXPECT_EQ(white_pawn_attacks(squares({"d4", "e4"})), squares({"c5", "d5", "e5", "f5"}));
+    EXPECT_EQ(promoting, 0) << "the attack sets never touch promoting";
+    // Pawns on the last rank shift off the board.
+    EXPECT_EQ(white_pawn_attacks(squares({"c8"})), 0u);
+    EXPECT_EQ(black_pawn_attacks(squares({"c1"})), 0u);
+}
+
+TEST(Attacks, FunctionTables) {
+    reset_engine_state();
+    const TargetFn white[6] = {white_pawn_moves, rook_attacks, knight_attacks,
+                               bishop_attacks, queen_attacks, king_attacks};
+    const TargetFn black[6] = {black_pawn_moves, rook_attacks, knight_attacks,
+                               bishop_attacks, queen_attacks, king_attacks};
+    for (int i = 0; i < 6; i++) {
+        EXPECT_EQ(whiteTargetFns[i], white[i]) << i;
+        EXPECT_EQ(blackTargetFns[i], black[i]) << i;
+    }
+}

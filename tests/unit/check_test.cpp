@@ -1,0 +1,216 @@
+// tests/unit/check_test.cpp: in_check and no_legal_moves over the pseudo-legal lists
+// (Part 3.4).
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <string>
+
+#include "board/history.h"
+#include "board/make_move.h"
+#include "board/position.h"
+#include "frontend/face.h"
+#include "movegen/check.h"
+#include "movegen/movelist.h"
+#include "tests/support/board_setup.h"
+
+namespace {
+
+// What both predicates must leave untouched.
+struct State {
+    Board pos;
+    int fields[12];
+    int top, ply;
+    std::uint64_t history;
+
+    static State take() {
+        State s;
+        s.pos = board;
+        const int f[12] = {wQRookSq, wKRookSq, wQRookMoves, wKRookMoves, wKingMoves,
+                           bQRookSq, bKRookSq, bQRookMoves, bKRookMoves, bKingMoves,
+                           wKingMovesSaved, bKingMovesSaved};
+        std::memcpy(s.fields, f, sizeof f);
+        s.top = undoTop;
+        s.ply = gamePly;
+        s.history = 1469598103934665603ull;
+        for (const HistoryEntry& e : positionHistory)
+            for (std::uint64_t v : {std::uint64_t(e.home), e.key, std::uint64_t(e.count)})
+                s.history = (s.history ^ v) * 1099511628211ull;
+        return s;
+    }
+    bool operator==(const State& o) const {
+        return std::memcmp(&pos, &o.pos, sizeof pos) == 0 &&
+               std::memcmp(fields, o.fields, sizeof fields) == 0 && top == o.top &&
+               ply == o.ply && history == o.history;
+    }
+};
+
+// place_pieces leaves a rook field at its home square when that rook is missing (only its
+// count says "moved"); in play a field always follows its rook or holds a complement, and
+// undo_move relies on that. Make the fields of missing rooks say "captured at home".
+void untrack_missing_rooks() {
+    if (board.currBoard[7] != 2) wQRookSq = ~7;
+    if (board.currBoard[0] != 2) wKRookSq = ~0;
+    if (board.currBoard[63] != -2) bQRookSq = ~63;
+    if (board.currBoard[56] != -2) bKRookSq = ~56;
+}
+
+}  // namespace
+
+TEST(Check, StartPosition) {
+    reset_engine_state();
+    State before = State::take();
+    EXPECT_EQ(in_check(0), 0);
+    EXPECT_EQ(in_check(1), 0);
+    EXPECT_EQ(no_legal_moves(0), 0);
+    EXPECT_EQ(no_legal_moves(1), 0);
+    EXPECT_TRUE(State::take() == before);
+}
+
+TEST(Check, PawnChecksFoldPromotionTargets) {
+    struct PawnCheck { const char* placement; int expected; };
+    const PawnCheck cases[] = {
+        {"4k3/8/8/8/8/8/3p4/4K3", -1},  // d2 takes e1 as four promotion entries
+        {"4k3/8/8/8/8/8/5p2/4K3", -1},
+        {"4k3/8/8/8/8/8/4p3/4K3", 0},   // straight in front of the king
+        {"4k3/8/8/8/8/8/8/p3K3", 0},
+        {"4k3/3P4/8/8/8/8/8/4K3", 0},   // a white pawn checking e8 says nothing of white
+    };
+    for (const auto& c : cases) {
+        place_pieces(c.placement);
+        EXPECT_EQ(in_check(0), c.expected) << c.placement;
+    }
+    place_pieces("4k3/3P4/8/8/8/8/8/4K3");
+    EXPECT_EQ(in_check(1), -1) << "d7 takes e8 promoting";
+}
+
+TEST(Check, CastlingEntriesNeverGiveCheck) {
+    // White may castle both ways; a castling code folded like a promotion would point at h8.
+    place_pieces("7k/8/8/8/8/8/7P/R3K2R");
+    MoveList list = get_moves(0);
+    ASSERT_EQ(list.moves[list.count - 2].to, 20000);
+    ASSERT_EQ(list.moves[list.count - 1].to, 30000);
+    EXPECT_EQ(in_check(1), 0);
+    // The black king on every free square: in check exactly where a white piece attacks it.
+    for (int s = 0; s < 64; s++) {
+        place_pieces("8/8/8/8/8/8/7P/R3K2R");
+        if (board.currBoard[s] != 0) continue;
+        board.currBoard[s] = -6;
+        board.bK = singleBit[s];
+        board.b = singleBit[s];
+        board.occupied |= singleBit[s];
+        bool attacked = (attacked_squares(1) & singleBit[s]) != 0;
+        EXPECT_EQ(in_check(1), attacked ? -1 : 0) << "king on " << s;
+    }
+}
+
+TEST(Check, InCheckAgreesWithAttackedSquaresInRandomGames) {
+    reset_engine_state();
+    std::mt19937 rng(4);
+    int checks = 0;
+    for (int game = 0; game < 30; game++) {
+        reset_engine_state();
+        int side = 0;
+        for (int ply = 0; ply < 100 && board.wK && board.bK; ply++) {
+            for (int s = 0; s < 2; s++) {
+                Bitboard king = s == 0 ? board.wK : board.bK;
+                int expected = (attacked_squares(s) & king) ? -1 : 0;
+                ASSERT_EQ(in_check(s), expected) << placement_of_board() << " side " << s;
+                checks += expected != 0;
+            }
+            MoveList list = get_moves(side);
+            if (list.count == 0) break;
+            const Move& m = list.moves[rng() % list.count];
+            ASSERT_EQ(make_move(side, m.from, m.to), -1);
+            side = 1 - side;
+        }
+    }
+    EXPECT_GT(checks, 10);
+}
+
+TEST(Check, FoolsMate) {
+    reset_engine_state();
+    play_moves({"f2f3", "e7e5", "g2g4", "d8h4"});
+    State before = State::take();
+    EXPECT_EQ(in_check(0), -1);
+    EXPECT_EQ(no_legal_moves(0), -1);
+    EXPECT_EQ(in_check(1), 0);
+    EXPECT_EQ(no_legal_moves(1), 0);
+    EXPECT_TRUE(State::take() == before);
+}
+
+TEST(Check, Stalemate) {
+    place_pieces("k7/2K5/1Q6/8/8/8/8/8");
+    State before = State::take();
+    EXPECT_EQ(in_check(1), 0);
+    EXPECT_EQ(no_legal_moves(1), -1);
+    EXPECT_EQ(no_legal_moves(0), 0);
+    EXPECT_TRUE(State::take() == before);
+}
+
+TEST(Check, NoEntriesAtAllMeansNoLegalMove) {
+    place_pieces("8/8/8/8/8/8/8/K7");
+    EXPECT_EQ(get_moves(1).count, 0);
+    EXPECT_EQ(no_legal_moves(1), -1);
+    EXPECT_EQ(in_check(0), 0);
+}
+
+TEST(Check, KingCaptureCountsAsLegal) {
+    // White is mated on h1, but its rook can take the black king on f3: that entry is legal
+    // at once, without being made.
+    place_pieces("8/8/8/8/8/R4k2/6q1/7K");
+    untrack_missing_rooks();  // the rook on a3 tries a3-a1 first
+    EXPECT_EQ(in_check(0), -1);
+    State before = State::take();
+    EXPECT_EQ(no_legal_moves(0), 0);
+    EXPECT_TRUE(State::take() == before);
+    // Without the rook it is mate.
+    place_pieces("8/8/8/8/8/5k2/6q1/7K");
+    EXPECT_EQ(no_legal_moves(0), -1);
+}
+
+TEST(Check, PinnedAndInCheckMovesAreTested) {
+    // The only legal move is the king's; every other entry is made and refused.
+    place_pieces("4r1k1/8/8/8/8/8/4B3/R3K3");
+    EXPECT_EQ(in_check(0), 0);
+    EXPECT_EQ(no_legal_moves(0), 0);
+    place_pieces("k3r3/8/8/8/8/8/8/4K3");
+    EXPECT_EQ(in_check(0), -1);
+    EXPECT_EQ(no_legal_moves(0), 0);
+    place_pieces("k3r3/8/8/8/8/8/8/3rK3");
+    EXPECT_EQ(no_legal_moves(0), 0) << "Kxd1";
+    place_pieces("k7/8/8/8/8/8/3PPP2/r3K3");
+    EXPECT_EQ(in_check(0), -1);
+    EXPECT_EQ(no_legal_moves(0), -1) << "back-rank mate";
+}
+
+TEST(Check, PredicatesLeaveEverythingAsFound) {
+    reset_engine_state();
+    play_moves({"e2e4", "e7e5", "g1f3", "b8c6", "f1c4", "g8f6", "f3g5", "d7d5", "e4d5", "f6d5",
+                "g5f7"});
+    State before = State::take();
+    for (int side = 0; side < 2; side++) {
+        in_check(side);
+        no_legal_moves(side);
+    }
+    EXPECT_TRUE(State::take() == before);
+    EXPECT_EQ(gamePly, 12);
+}
+
+TEST(Check, NoLegalMovesWithAFullStack) {
+    // At the stack's limit make_move refuses; no_legal_moves must not take back a move it did
+    // not make, and must not call a side without a legal move.
+    reset_engine_state();
+    const char* dance[4][2] = {{"g1", "f3"}, {"g8", "f6"}, {"f3", "g1"}, {"f6", "g8"}};
+    for (int i = 0; i < UNDO_CAPACITY; i++)
+        ASSERT_EQ(make_move(i % 2, sq(dance[i % 4][0]), sq(dance[i % 4][1])), -1) << i;
+    State before = State::take();
+    testing::internal::CaptureStdout();
+    int result = no_legal_moves(0);
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(State::take() == before);
+    EXPECT_NE(out.find("ERROR: move stack full"), std::string::npos);
+    for (int i = UNDO_CAPACITY - 1; i >= 0; i--) unmake_move(i % 2);
+    EXPECT_EQ(undoTop, -1);
+}

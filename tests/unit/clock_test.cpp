@@ -1,0 +1,94 @@
+// tests/unit/clock_test.cpp: the search clock's two time sources and the three ways it
+// charges time against the budget. Elapsed time is simulated by moving the start readings
+// back, never by waiting.
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <set>
+
+#include "board/random.h"
+#include "frontend/face.h"
+#include "search/clock.h"
+
+namespace {
+
+class SearchClock : public testing::Test {
+protected:
+    int savedRandom = randomMode, savedPrecise = preciseClock;
+    void SetUp() override {
+        randomMode = 0;
+        preciseClock = 0;
+    }
+    void TearDown() override {
+        randomMode = savedRandom;
+        preciseClock = savedPrecise;
+    }
+};
+
+}  // namespace
+
+TEST_F(SearchClock, NothingUsedRightAfterStart) {
+    start_clock();
+    EXPECT_EQ(elapsed_centiseconds(), 0);
+    EXPECT_EQ(lapStart, 0);
+    // The calendar second may turn over between the two readings.
+    int used = time_used();
+    EXPECT_TRUE(used == 0 || used == 100) << used;
+    preciseClock = -1;
+    EXPECT_EQ(time_used(), 0);
+}
+
+TEST_F(SearchClock, MillisecondsBecomeCentiseconds) {
+    start_clock();
+    clockStart -= 1234;
+    EXPECT_EQ(elapsed_centiseconds(), 123);
+    clockStart -= 66;  // 1300 ms
+    EXPECT_EQ(elapsed_centiseconds(), 130);
+}
+
+TEST_F(SearchClock, EachModeChargesItsOwnSource) {
+    start_clock();
+    clockStart -= 2500;  // 2.5 s on the millisecond clock
+    wallStart -= 7;      // 7 s on the calendar clock
+    int used = time_used();
+    EXPECT_TRUE(used == 700 || used == 800) << "whole seconds only: " << used;
+
+    preciseClock = -1;
+    used = time_used();
+    EXPECT_GE(used, 250);
+    EXPECT_LE(used, 251);
+
+    // Random mode wins over the precise clock and adds 0 to 99 to the whole seconds.
+    randomMode = -1;
+    seed_random(5);
+    std::set<int> draws;
+    for (int i = 0; i < 50; i++) {
+        used = time_used();
+        EXPECT_GE(used, 700);
+        EXPECT_LT(used, 900);
+        draws.insert(used % 100);
+    }
+    EXPECT_GT(draws.size(), 10u) << "the added part should vary from call to call";
+}
+
+TEST_F(SearchClock, LapTimeMeasuresSinceThePreviousLap) {
+    start_clock();
+    clockStart -= 500;
+    EXPECT_EQ(lap_time(), 50);
+    EXPECT_LE(lap_time(), 1);
+    clockStart -= 300;
+    int lap = lap_time();
+    EXPECT_GE(lap, 30);
+    EXPECT_LE(lap, 31);
+}
+
+TEST_F(SearchClock, ForcedMoveShiftExhaustsSecondBasedBudgets) {
+    start_clock();
+    wallStart -= 3000;
+    EXPECT_GE(time_used(), 300000);
+    randomMode = -1;
+    EXPECT_GE(time_used(), 300000);
+    randomMode = 0;
+    preciseClock = -1;  // the millisecond clock does not see the shift
+    EXPECT_LT(time_used(), 100);
+}

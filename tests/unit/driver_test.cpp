@@ -1,0 +1,200 @@
+// tests/unit/driver_test.cpp: the move-selection driver: the time budget and its carry-over,
+// the opening cap, the endgame switch, the resignation line, and the hand-over to the result
+// announcement when the engine has no move. Positions with a single legal move keep the
+// move choices short: the search stops deepening after them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <regex>
+#include <string>
+
+#include "board/position.h"
+#include "eval/evaluate.h"
+#include "eval/piece_square.h"
+#include "frontend/display.h"
+#include "frontend/face.h"
+#include "search/alpha_beta.h"
+#include "search/driver.h"
+#include "search/transposition.h"
+#include "tests/support/board_setup.h"
+
+namespace {
+
+// White's only legal move is a2-a3: the king on h1 has only attacked squares.
+const char* const FORCED_MIDDLEGAME = "8/8/8/1p1p4/pP1P4/7p/P4k1P/7K";  // five pieces each
+const char* const FORCED_ENDGAME = "8/8/8/8/p7/7p/P4k1P/7K";            // three pieces each
+const char* const FORCED_LOST = "2qq4/8/8/8/p7/7p/P4k1P/7K";            // two queens down
+
+class Driver : public testing::Test {
+protected:
+    static constexpr int TABLES = 5;
+    int* const tables[TABLES] = {knightValues, queenValues, blackRookValues, whiteRookValues,
+                                 bishopValues};
+    int saved[TABLES][64];
+    int savedTimeLeft = timeLeft, savedBudget = timeBudget, savedVerbose = verbose;
+    void SetUp() override {
+        for (int t = 0; t < TABLES; t++) std::copy(tables[t], tables[t] + 64, saved[t]);
+        std::memset(transpositionTable, 0, sizeof transpositionTable);
+        verbose = 0;
+    }
+    void TearDown() override {
+        for (int t = 0; t < TABLES; t++) std::copy(saved[t], saved[t] + 64, tables[t]);
+        timeLeft = savedTimeLeft;
+        timeBudget = savedBudget;
+        verbose = savedVerbose;
+        endgameMode = 0;
+        gamePly = 1;
+    }
+    std::string choose(int side) {
+        testing::internal::CaptureStdout();
+        choose_move(side);
+        return testing::internal::GetCapturedStdout();
+    }
+    std::string diagram() {
+        testing::internal::CaptureStdout();
+        print_board(board.currBoard);
+        return testing::internal::GetCapturedStdout();
+    }
+};
+
+}  // namespace
+
+TEST_F(Driver, BudgetSteps) {
+    struct Case { int timeLeft, previous, middlegame, endgame; };
+    const Case cases[] = {
+        {0, 999, 30, 50},        {1499, 0, 30, 50},
+        {1500, 0, 70, 100},      {2499, 999, 70, 100},
+        {2500, 0, 150, 200},     {4899, 999, 150, 200},
+        {4900, 0, 0, 0},         {5999, 300, 300, 300},   // 4900 to 5999: kept up to 300
+        {5999, 301, 250, 300},   {4900, 520, 250, 300},
+        {6000, 0, 0, 0},         {6000, 520, 520, 520},   // exactly 6000: always kept
+        {6001, 300, 300, 300},   {12000, 450, 450, 450},  // 6001 to 12000: kept from 300 up
+        {6001, 299, 250, 300},   {12000, 0, 250, 300},
+        {12001, 0, 350, 400},    {13000, 999, 350, 400},
+        {13001, 0, 350, 500},    {16000, 999, 350, 500},
+        {16001, 0, 450, 500},    {18000, 999, 450, 500},
+        {18001, 0, 450, 520},    {1000000, 999, 450, 520},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(middlegame_budget(c.timeLeft, c.previous), c.middlegame)
+            << "middlegame, time " << c.timeLeft << ", previous " << c.previous;
+        EXPECT_EQ(endgame_budget(c.timeLeft, c.previous), c.endgame)
+            << "endgame, time " << c.timeLeft << ", previous " << c.previous;
+    }
+    // The previous move choice decides in the carry-over ranges.
+    EXPECT_EQ(middlegame_budget(11000, middlegame_budget(13000, 0)), 350);
+    EXPECT_EQ(middlegame_budget(11000, middlegame_budget(7000, 0)), 250);
+}
+
+// The budget line, and the budget kept for the next move choice, with the opening cap.
+TEST_F(Driver, MoveChoiceBudgetLine) {
+    struct Case {
+        const char* name; const char* placement; int gamePly, timeLeft, previous, budget;
+    };
+    const Case cases[] = {
+        {"first move choice of a run", FORCED_MIDDLEGAME, 1, 12000, 0, 150},
+        {"opening cap up to ply 4", FORCED_MIDDLEGAME, 4, 20000, 0, 150},
+        {"no cap from ply 5", FORCED_MIDDLEGAME, 5, 20000, 0, 450},
+        {"a budget of 200 or less is not capped", FORCED_MIDDLEGAME, 2, 2000, 0, 70},
+        {"endgame budget of 200 is not capped", FORCED_ENDGAME, 3, 4000, 0, 200},
+        {"endgame budget above 200 is capped", FORCED_ENDGAME, 3, 13001, 0, 150},
+        {"endgame budget past the opening", FORCED_ENDGAME, 9, 13001, 0, 500},
+        {"carried over from 350", FORCED_MIDDLEGAME, 9, 11000, 350, 350},
+        {"carried over from 0", FORCED_MIDDLEGAME, 9, 5000, 0, 0},
+    };
+    for (const auto& c : cases) {
+        place_pieces(c.placement);
+        gamePly = c.gamePly;
+        timeLeft = c.timeLeft;
+        timeBudget = c.previous;
+        std::string out = choose(0);
+        std::string line = "z I've got " + std::to_string(c.timeLeft) + " so I'll stop after " +
+                           std::to_string(c.budget) + " csec\n";
+        EXPECT_EQ(out.substr(0, line.size()), line) << c.name << "\n" << out;
+        EXPECT_EQ(timeBudget, c.budget) << c.name;
+    }
+}
+
+// One move choice over a forced move: the budget line, the search's remark, one thinking line
+// (the forced move stops the deepening), and the move, made on the board.
+TEST_F(Driver, ForcedMoveChoiceOutput) {
+    struct Case { const char* name; const char* placement; bool endgame; bool resigns; };
+    const Case cases[] = {
+        {"middlegame", FORCED_MIDDLEGAME, false, false},
+        {"endgame", FORCED_ENDGAME, true, false},
+        {"two queens down", FORCED_LOST, true, true},
+    };
+    for (const auto& c : cases) {
+        place_pieces(c.placement);
+        gamePly = 9;
+        timeLeft = 12000;
+        timeBudget = 0;
+        int bias = c.endgame ? 500 : 400;
+        int expectedScore = evaluate_for(0) + bias;
+        ttGeneration = 7;
+        nodeCount = 12345;
+        int choices = moveChoiceCount;
+        std::string out = choose(0);
+        std::smatch m;
+        std::regex layout(
+            "(resign\n)?z I've got 12000 so I'll stop after [0-9]+ csec\n"
+            "z Like I have a choice\\?\n"
+            "2 (-?[0-9]+) [0-9]+ ([0-9]+) from 15 to 23\n"
+            "move a2a3 \n");
+        ASSERT_TRUE(std::regex_match(out, m, layout)) << c.name << "\n" << out;
+        EXPECT_EQ(m[1].matched, c.resigns) << c.name;
+        EXPECT_EQ(std::stoi(m[2]), expectedScore / 10) << c.name;
+        EXPECT_EQ(std::stoll(m[3]), nodeCount) << c.name;
+        EXPECT_EQ(board.currBoard[sq("a3")], 1) << c.name;
+        EXPECT_EQ(board.currBoard[sq("a2")], 0) << c.name;
+        EXPECT_EQ(endgameMode, c.endgame ? -1 : 0) << c.name;
+        EXPECT_EQ(ttGeneration, 1) << c.name;
+        EXPECT_EQ(moveChoiceCount, choices + 1) << c.name;
+        EXPECT_LT(nodeCount, 12345) << c.name << ": counted from 0 for this move choice";
+    }
+}
+
+// Once flattened, the tables stay flat after the game leaves the endgame test again.
+TEST_F(Driver, EndgameTablesOutliveEndgameMode) {
+    place_pieces(FORCED_MIDDLEGAME);
+    gamePly = 9;
+    choose(0);
+    EXPECT_EQ(endgameMode, 0);
+    EXPECT_EQ(knightValues[0], 2700);
+
+    place_pieces(FORCED_ENDGAME);
+    gamePly = 9;
+    choose(0);
+    EXPECT_EQ(endgameMode, -1);
+    for (int s = 0; s < 64; s++) ASSERT_EQ(knightValues[s], 2800) << s;
+
+    place_pieces(FORCED_MIDDLEGAME);
+    gamePly = 9;
+    choose(0);
+    EXPECT_EQ(endgameMode, 0);
+    EXPECT_EQ(knightValues[0], 2800);
+    EXPECT_EQ(bishopValues[0], 3000);
+}
+
+// A stalemated engine plays nothing: the board and the drawn result are announced instead.
+TEST_F(Driver, StalemateIsAnnounced) {
+    struct Case { bool verbose; const char* beforeBoard; const char* beforeResult; };
+    const Case cases[] = {{false, "", ""}, {true, "looking for result\n", "stale 1\n"}};
+    for (const auto& c : cases) {
+        place_pieces("k7/2K5/1Q6/8/8/8/8/8");
+        gamePly = 9;
+        timeLeft = 1000;
+        std::string board = diagram();
+        std::string placement = placement_of_board();
+        verbose = c.verbose ? -1 : 0;
+        std::string out = choose(1);
+        verbose = 0;
+        std::string tail = std::string(c.beforeBoard) + board + c.beforeResult +
+                           "z arg r = 2 , player = 1\n1/2-1/2 {Draw - StaleMate}\n";
+        ASSERT_GE(out.size(), tail.size()) << out;
+        EXPECT_EQ(out.substr(out.size() - tail.size()), tail) << "verbose " << c.verbose;
+        EXPECT_FALSE(std::regex_search(out, std::regex("(^|\n)move "))) << out;
+        EXPECT_EQ(placement_of_board(), placement);
+    }
+}

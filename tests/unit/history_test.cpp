@@ -1,0 +1,221 @@
+// tests/unit/history_test.cpp: the position history, its linear probing over HISTORY_SLOTS
+// slots and the consistency stop of history_remove (Part 2.5).
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "board/hashing.h"
+#include "board/history.h"
+#include "board/make_move.h"
+#include "board/position.h"
+#include "tests/support/board_setup.h"
+
+namespace {
+
+int stored_entries() {
+    int n = 0;
+    for (const auto& e : positionHistory) n += e.home != HISTORY_EMPTY;
+    return n;
+}
+
+bool slot_is_empty(int i) { return positionHistory[i].home == HISTORY_EMPTY && positionHistory[i].key == 0; }
+
+}  // namespace
+
+TEST(History, SizedForTheLongestLine) {
+    reset_engine_state();
+    EXPECT_EQ(HISTORY_HOMES, 2087);
+    EXPECT_EQ(HISTORY_EMPTY, 2087);
+    // Less than half full even with every record of the undo stack made through make_move.
+    EXPECT_GT(HISTORY_SLOTS, 2 * UNDO_CAPACITY);
+    EXPECT_GT(HISTORY_SLOTS, HISTORY_HOMES);
+}
+
+TEST(History, FirstMoveAddedAndRemoved) {
+    reset_engine_state();
+    ASSERT_TRUE(make_move(0, sq("e2"), sq("e4")));
+    EXPECT_EQ(lastHistoryIndex, history_index(0));
+    EXPECT_EQ(lastHashKey, hash_key());
+    EXPECT_EQ(history_count(lastHistoryIndex, lastHashKey), 1);
+    EXPECT_EQ(stored_entries(), 1);
+    unmake_move(0);
+    EXPECT_EQ(history_count(lastHistoryIndex, lastHashKey), 0);
+    EXPECT_EQ(stored_entries(), 0);
+}
+
+TEST(History, KnightDanceCountsRepetitions) {
+    reset_engine_state();
+    int startBlack = history_index(1);
+    std::uint64_t startKey = hash_key();
+    play_moves({"g1f3"});
+    int afterFirst = lastHistoryIndex;
+    std::uint64_t afterFirstKey = lastHashKey;
+    play_moves({"g8f6", "f3g1", "f6g8"}, 1);
+    // The start placement after a black move: stored now for the first time.
+    EXPECT_EQ(lastHistoryIndex, startBlack);
+    EXPECT_EQ(lastHashKey, startKey);
+    EXPECT_EQ(history_count(startBlack, startKey), 1);
+    EXPECT_EQ(history_count(history_index(0), startKey), 0) << "the start itself is not stored";
+    play_moves({"g1f3"});
+    EXPECT_EQ(lastHistoryIndex, afterFirst);
+    EXPECT_EQ(lastHashKey, afterFirstKey);
+    EXPECT_EQ(history_count(afterFirst, afterFirstKey), 2);
+    EXPECT_EQ(stored_entries(), 4);
+    for (int side : {0, 1, 0, 1, 0}) unmake_move(side);
+    EXPECT_EQ(stored_entries(), 0);
+}
+
+TEST(History, SamePlacementDifferentSidesCountedApart) {
+    reset_engine_state();
+    std::uint64_t k = hash_key();
+    int byWhite = history_index(0), byBlack = history_index(1);
+    ASSERT_NE(byWhite, byBlack);
+    history_add(byWhite, k);
+    history_add(byWhite, k);
+    history_add(byBlack, k);
+    EXPECT_EQ(history_count(byWhite, k), 2);
+    EXPECT_EQ(history_count(byBlack, k), 1);
+    EXPECT_EQ(stored_entries(), 2);
+    history_remove(byBlack, k);
+    EXPECT_EQ(history_count(byWhite, k), 2);
+    EXPECT_EQ(history_count(byBlack, k), 0);
+}
+
+TEST(History, CollidingPositionsTakeTheNextSlot) {
+    reset_engine_state();
+    const int h = 100;
+    history_add(h, 1111);
+    history_add(h, 2222);
+    EXPECT_EQ(positionHistory[h].home, h);
+    EXPECT_EQ(positionHistory[h].key, 1111u);
+    EXPECT_EQ(positionHistory[h + 1].home, h);
+    EXPECT_EQ(positionHistory[h + 1].key, 2222u);
+    EXPECT_EQ(history_count(h, 1111), 1);
+    EXPECT_EQ(history_count(h, 2222), 1);
+    EXPECT_EQ(history_count(h, 3333), 0);
+    // Removing the later one empties only its own slot.
+    history_remove(h, 2222);
+    EXPECT_TRUE(slot_is_empty(h + 1));
+    EXPECT_EQ(history_count(h, 1111), 1);
+    history_remove(h, 1111);
+    EXPECT_EQ(stored_entries(), 0);
+}
+
+TEST(History, ProbePassesOverOccupiedSlots) {
+    reset_engine_state();
+    history_add(200, 1);  // slot 200
+    history_add(201, 2);  // slot 201
+    history_add(200, 3);  // 200 and 201 taken: slot 202
+    EXPECT_EQ(positionHistory[202].home, 200);
+    EXPECT_EQ(positionHistory[202].key, 3u);
+    history_add(201, 4);  // slot 203
+    EXPECT_EQ(positionHistory[203].home, 201);
+    history_add(200, 3);  // a match further along raises its count
+    EXPECT_EQ(positionHistory[202].count, 2);
+    EXPECT_EQ(history_count(200, 3), 2);
+    EXPECT_EQ(history_count(201, 4), 1);
+    // Reverse order of insertion.
+    const std::pair<int, std::uint64_t> removals[] = {{200, 3}, {201, 4}, {200, 3}, {201, 2}, {200, 1}};
+    for (auto [h, k] : removals) history_remove(h, k);
+    EXPECT_EQ(stored_entries(), 0);
+}
+
+TEST(History, ReverseOrderRemovalRestoresEmptyTable) {
+    reset_engine_state();
+    const std::pair<int, std::uint64_t> added[] = {{7, 70}, {7, 71}, {8, 80}, {7, 72}, {2086, 5}, {2086, 6}};
+    for (auto [h, k] : added) history_add(h, k);
+    EXPECT_EQ(positionHistory[2087].home, 2086) << "the probe runs past the last home slot";
+    for (int i = 5; i >= 0; i--) history_remove(added[i].first, added[i].second);
+    for (int i = 0; i < HISTORY_SLOTS; i++) {
+        ASSERT_EQ(positionHistory[i].home, HISTORY_EMPTY) << i;
+        ASSERT_EQ(positionHistory[i].key, 0u) << i;
+        ASSERT_EQ(positionHistory[i].count, 0) << i;
+    }
+}
+
+TEST(History, ProbeWrapsAtTheEndOfTheTable) {
+    reset_engine_state();
+    const int last = HISTORY_SLOTS - 1;
+    history_add(last, 10);
+    history_add(last, 11);  // the last slot is taken: continues at slot 0
+    EXPECT_EQ(positionHistory[last].key, 10u);
+    EXPECT_EQ(positionHistory[0].home, last);
+    EXPECT_EQ(positionHistory[0].key, 11u);
+    EXPECT_EQ(history_count(last, 11), 1);
+    history_add(last, 11);
+    EXPECT_EQ(positionHistory[0].count, 2);
+    history_remove(last, 11);
+    history_remove(last, 11);
+    EXPECT_TRUE(slot_is_empty(0));
+    EXPECT_EQ(history_count(last, 10), 1);
+    history_remove(last, 10);
+    EXPECT_EQ(stored_entries(), 0);
+}
+
+TEST(History, DeletePullsBackAPushedEntry) {
+    // Out of nesting order: the first of two colliding entries goes, and the second, which
+    // sat one slot past its home, is pulled back with the "recursing" line. Across the wrap.
+    reset_engine_state();
+    const int last = HISTORY_SLOTS - 1;
+    history_add(last, 10);
+    history_add(last, 11);
+    testing::internal::CaptureStdout();
+    history_remove(last, 10);
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out, "recursing h= " + std::to_string(last) + ", h.key= " + std::to_string(last) + "\n");
+    EXPECT_EQ(positionHistory[last].home, last);
+    EXPECT_EQ(positionHistory[last].key, 11u);
+    EXPECT_TRUE(slot_is_empty(0));
+    EXPECT_EQ(history_count(last, 11), 1);
+}
+
+TEST(History, DeleteStopsAtAnEntryInItsHomeSlot) {
+    reset_engine_state();
+    history_add(300, 1);
+    history_add(301, 2);
+    testing::internal::CaptureStdout();
+    history_delete(300);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_TRUE(slot_is_empty(300));
+    EXPECT_EQ(history_count(301, 2), 1);
+}
+
+TEST(History, NestedMakeUnmakeNeverShifts) {
+    // Through the wrappers nothing is ever pulled back: no "recursing" line.
+    reset_engine_state();
+    testing::internal::CaptureStdout();
+    play_moves({"e2e4", "e7e5", "g1f3", "b8c6", "f1c4", "g8f6", "f3g1", "c6b8", "g1f3", "b8c6"});
+    EXPECT_EQ(history_count(lastHistoryIndex, lastHashKey), 2);
+    for (int i = 0; i < 10; i++) unmake_move(i % 2 == 0 ? 1 : 0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(stored_entries(), 0);
+}
+
+TEST(HistoryDeathTest, RemovingAnUnknownPositionStops) {
+    reset_engine_state();
+    EXPECT_EXIT(history_remove(5, 12345), ::testing::ExitedWithCode(1), "");
+}
+
+TEST(HistoryDeathTest, StopMessageAndPanicDumpOnStdout) {
+    reset_engine_state();
+    history_add(5, 1);
+    // Standard output goes to the death test's captured stream so the text can be matched.
+    EXPECT_EXIT(
+        {
+            std::fflush(stdout);
+            dup2(2, 1);
+            history_remove(5, 12345);
+        },
+        ::testing::ExitedWithCode(1),
+        "Er I'm unvisiting somewhere I've never been I'm confused\nPANIC FIXME");
+}
+
+TEST(HistoryDeathTest, UnmakeWithoutMakeStops) {
+    reset_engine_state();
+    EXPECT_EXIT(
+        {
+            std::fflush(stdout);
+            dup2(2, 1);
+            unmake_move(0);
+        },
+        ::testing::ExitedWithCode(1), "I'm unvisiting somewhere");
+}

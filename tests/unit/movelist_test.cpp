@@ -1,0 +1,585 @@
+// tests/unit/movelist_test.cpp: the pseudo-legal move lists, their exact order, castling,
+// promotions and the 256-entry cap (Part 3.3).
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "board/make_move.h"
+#include "board/position.h"
+#include "movegen/attacks.h"
+#include "movegen/movelist.h"
+#include "movegen/tables.h"
+#include "tests/support/board_setup.h"
+
+namespace {
+
+std::vector<Move> moves_of(const MoveList& list) {
+    return std::vector<Move>(list.moves, list.moves + list.count);
+}
+
+std::string text_of(const std::vector<Move>& moves) {
+    std::string out;
+    for (const Move& m : moves) out += "(" + std::to_string(m.from) + "," + std::to_string(m.to) + ")";
+    return out;
+}
+
+bool same(const std::vector<Move>& a, const std::vector<Move>& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); i++)
+        if (a[i].from != b[i].from || a[i].to != b[i].to) return false;
+    return true;
+}
+
+Move mv(const char* from, const char* to) { return Move{sq(from), sq(to)}; }
+
+// ---- A reference generator written from the rules of the Part, square by square. ----
+
+int file_of(int s) { return 7 - s % 8; }
+int rank_of(int s) { return s / 8; }
+int at(int f, int r) { return r * 8 + (7 - f); }
+bool on_board(int f, int r) { return f >= 0 && f < 8 && r >= 0 && r < 8; }
+
+Bitboard ray_set(int s, std::initializer_list<std::pair<int, int>> dirs, bool slide) {
+    Bitboard set = 0;
+    for (auto [df, dr] : dirs) {
+        int f = file_of(s) + df, r = rank_of(s) + dr;
+        while (on_board(f, r)) {
+            set |= singleBit[at(f, r)];
+            if (!slide || board.currBoard[at(f, r)] != 0) break;
+            f += df;
+            r += dr;
+        }
+    }
+    return set;
+}
+
+Bitboard reference_targets(int s) {
+    int code = board.currBoard[s];
+    int kind = code < 0 ? -code : code;
+    int f = file_of(s), r = rank_of(s);
+    switch (kind) {
+    case 1: {
+        int dir = code > 0 ? 1 : -1;
+        Bitboard set = 0;
+        if (on_board(f, r + dir) && board.currBoard[at(f, r + dir)] == 0) {
+            set |= singleBit[at(f, r + dir)];
+            int startRank = code > 0 ? 1 : 6;
+            if (r == startRank && board.currBoard[at(f, r + 2 * dir)] == 0)
+                set |= singleBit[at(f, r + 2 * dir)];
+        }
+        for (int df : {-1, 1})
+            if (on_board(f + df, r + dir)) {
+                int victim = board.currBoard[at(f + df, r + dir)];
+                if ((code > 0 && victim < 0) || (code < 0 && victim > 0))
+                    set |= singleBit[at(f + df, r + dir)];
+            }
+        return set;
+    }
+    case 2: return ray_set(s, {{1, 0}, {-1, 0}, {0, 1}, {0, -1}}, true);
+    case 3: return ray_set(s, {{1, 2}, {2, 1}, {2, -1}, {1, -2}, {-1, -2}, {-2, -1}, {-2, 1}, {-1, 2}}, false);
+    case 4: return ray_set(s, {{1, 1}, {-1, 1}, {1, -1}, {-1, -1}}, true);
+    case 5: return ray_set(s, {{1, 1}, {-1, 1}, {1, -1}, {-1, -1}, {1, 0}, {-1, 0}, {0, 1}, {0, -1}}, true);
+    case 6: return ray_set(s, {{1, 1}, {-1, 1}, {1, -1}, {-1, -1}, {1, 0}, {-1, 0}, {0, 1}, {0, -1}}, false);
+    }
+    return 0;
+}
+
+// Squares attacked or occupied by the opponent of side.
+Bitboard reference_attacked(int side) {
+    Bitboard set = 0;
+    for (int s = 0; s < 64; s++) {
+        int code = board.currBoard[s];
+        if (code == 0 || (code > 0) == (side == 0)) continue;
+        set |= singleBit[s];
+        if (code == 1 || code == -1) {
+            int dir = code > 0 ? 1 : -1;
+            for (int df : {-1, 1})
+                if (on_board(file_of(s) + df, rank_of(s) + dir))
+                    set |= singleBit[at(file_of(s) + df, rank_of(s) + dir)];
+        } else {
+            set |= reference_targets(s);
+        }
+    }
+    return set;
+}
+
+std::vector<Move> reference_moves(int side) {
+    std::vector<Move> out;
+    int sign = side == 0 ? 1 : -1;
+    for (int kind = 1; kind <= 6; kind++)
+        for (int s = 0; s < 64; s++) {
+            if (board.currBoard[s] != sign * kind) continue;
+            Bitboard targets = reference_targets(s);
+            for (int t = 0; t < 64; t++) {
+                if (!(targets & singleBit[t])) continue;
+                int victim = board.currBoard[t];
+                if (victim != 0 && (victim > 0) == (side == 0)) continue;
+                bool promotes = kind == 1 && rank_of(t) == (side == 0 ? 7 : 0);
+                if (promotes)
+                    for (int k = 1; k <= 4; k++) out.push_back(Move{s, t + sign * 8 * k});
+                else
+                    out.push_back(Move{s, t});
+            }
+        }
+    // Castling: king and rook unmoved and home, path clear of own pieces, and none of the
+    // king's squares nor the long side's b-square attacked or held by the opponent.
+    int kingMoves = side == 0 ? wKingMoves : bKingMoves;
+    if (kingMoves != 0) return out;
+    int base = side == 0 ? 0 : 56;
+    Bitboard attacked = reference_attacked(side);
+    auto own = [&](int s) { int c = board.currBoard[s]; return c != 0 && (c > 0) == (side == 0); };
+    auto unsafe = [&](std::initializer_list<int> cols) {
+        for (int c : cols)
+            if (attacked & singleBit[base + c]) return true;
+        return false;
+    };
+    bool longOk = (side == 0 ? wQRookMoves == 0 && wQRookSq == 7 : bQRookMoves == 0 && bQRookSq == 63) &&
+                  !own(base + 4) && !own(base + 5) && !own(base + 6);
+    bool shortOk = (side == 0 ? wKRookMoves == 0 && wKRookSq == 0 : bKRookMoves == 0 && bKRookSq == 56) &&
+                   !own(base + 1) && !own(base + 2);
+    if (longOk && shortOk && unsafe({1, 2, 3, 4, 5, 6})) {
+        if (!unsafe({3, 4, 5, 6})) shortOk = false;
+        else if (!unsafe({1, 2, 3})) longOk = false;
+        else longOk = shortOk = false;
+    } else {
+        if (longOk && unsafe({3, 4, 5, 6})) longOk = false;
+        if (shortOk && unsafe({1, 2, 3})) shortOk = false;
+    }
+    if (longOk) out.push_back(Move{10000, side == 0 ? 20000 : 50000});
+    if (shortOk) out.push_back(Move{10000, side == 0 ? 30000 : 60000});
+    return out;
+}
+
+// A random placement: kings anywhere, up to `extra` other pieces, pawns off the end ranks.
+void random_position(std::mt19937& rng, int extra) {
+    place_pieces("8/8/8/8/8/8/8/8");
+    const int codes[] = {1, 1, 1, 2, 3, 4, 5, -1, -1, -1, -2, -3, -4, -5};
+    auto put = [&](int s, int code) {
+        board.currBoard[s] = code;
+        *piece_board(code) |= singleBit[s];
+    };
+    // Kings and rooks on their start squares often, so that castling comes up.
+    if (rng() % 2) put(3, 6);
+    if (rng() % 2) put(59, -6);
+    if (rng() % 2) put(7, 2);
+    if (rng() % 2) put(0, 2);
+    if (rng() % 2) put(63, -2);
+    if (rng() % 2) put(56, -2);
+    int n = int(rng() % (extra + 1));
+    for (int i = 0; i < n; i++) {
+        int s = int(rng() % 64);
+        int code = codes[rng() % 14];
+        if (board.currBoard[s] != 0) continue;
+        if ((code == 1 || code == -1) && (s < 8 || s >= 56)) continue;
+        put(s, code);
+    }
+    board.w = board.wP | board.wR | board.wN | board.wB | board.wQ | board.wK;
+    board.b = board.bP | board.bR | board.bN | board.bB | board.bQ | board.bK;
+    board.occupied = board.w | board.b;
+    wKingMoves = board.currBoard[3] == 6 ? 0 : 1;
+    bKingMoves = board.currBoard[59] == -6 ? 0 : 1;
+    wQRookMoves = board.currBoard[7] == 2 ? 0 : 1;
+    wKRookMoves = board.currBoard[0] == 2 ? 0 : 1;
+    bQRookMoves = board.currBoard[63] == -2 ? 0 : 1;
+    bKRookMoves = board.currBoard[56] == -2 ? 0 : 1;
+}
+
+}  // namespace
+
+TEST(MoveList, StartPositionWhiteInExactOrder) {
+    reset_engine_state();
+    std::vector<Move> expected;
+    for (const char* f : {"h", "g", "f", "e", "d", "c", "b", "a"}) {
+        std::string from = std::string(f) + "2";
+        expected.push_back(mv(from.c_str(), (std::string(f) + "3").c_str()));
+        expected.push_back(mv(from.c_str(), (std::string(f) + "4").c_str()));
+    }
+    for (auto [from, to] : {std::pair{"g1", "h3"}, {"g1", "f3"}, {"b1", "c3"}, {"b1", "a3"}})
+        expected.push_back(mv(from, to));
+    MoveList list = get_moves(0);
+    EXPECT_EQ(list.count, 20);
+    EXPECT_TRUE(same(moves_of(list), expected)) << text_of(moves_of(list));
+    EXPECT_EQ(list.moves[0].from, 8);
+    EXPECT_EQ(list.moves[0].to, 16);
+    EXPECT_EQ(list.moves[1].to, 24);
+}
+
+TEST(MoveList, StartPositionBlackInExactOrder) {
+    reset_engine_state();
+    // Targets by rising square, so a black pawn's double push comes before its single push.
+    std::vector<Move> expected;
+    for (const char* f : {"h", "g", "f", "e", "d", "c", "b", "a"}) {
+        std::string from = std::string(f) + "7";
+        expected.push_back(mv(from.c_str(), (std::string(f) + "5").c_str()));
+        expected.push_back(mv(from.c_str(), (std::string(f) + "6").c_str()));
+    }
+    for (auto [from, to] : {std::pair{"g8", "h6"}, {"g8", "f6"}, {"b8", "c6"}, {"b8", "a6"}})
+        expected.push_back(mv(from, to));
+    EXPECT_TRUE(same(moves_of(get_moves(1)), expected)) << text_of(moves_of(get_moves(1)));
+}
+
+TEST(MoveList, GenerateMovesWritesTheBufferAndLeavesTheBoard) {
+    reset_engine_state();
+    Board before = board;
+    int n = generate_moves(0, 0);
+    EXPECT_EQ(n, 20);
+    EXPECT_EQ(moveFrom[0], 8);
+    EXPECT_EQ(moveTo[0], 16);
+    EXPECT_EQ(moveFrom[19], 6);
+    EXPECT_EQ(moveTo[19], 23);
+    EXPECT_EQ(std::memcmp(&before, &board, sizeof board), 0);
+    // get_moves copies the buffer and zero-fills the rest.
+    MoveList list = get_moves(1);
+    for (int i = 0; i < list.count; i++) {
+        EXPECT_EQ(list.moves[i].from, moveFrom[i]);
+        EXPECT_EQ(list.moves[i].to, moveTo[i]);
+    }
+    for (int i = list.count; i < MAX_MOVES; i++) {
+        ASSERT_EQ(list.moves[i].from, 0) << i;
+        ASSERT_EQ(list.moves[i].to, 0) << i;
+    }
+}
+
+TEST(MoveList, WhitePromotionOrder) {
+    place_pieces("r7/1P6/8/8/8/8/8/8");
+    const int b8 = sq("b8"), a8 = sq("a8"), b7 = sq("b7");
+    std::vector<Move> expected;
+    for (int target : {b8, a8})
+        for (int k = 1; k <= 4; k++) expected.push_back(Move{b7, target + 8 * k});
+    EXPECT_TRUE(same(moves_of(get_moves(0)), expected)) << text_of(moves_of(get_moves(0)));
+    EXPECT_EQ(expected[0].to, 70);
+    EXPECT_EQ(expected[7].to, 95);
+}
+
+TEST(MoveList, BlackPromotionOrder) {
+    place_pieces("8/8/8/8/8/8/6p1/8");
+    std::vector<Move> expected = {{9, -7}, {9, -15}, {9, -23}, {9, -31}};
+    EXPECT_TRUE(same(moves_of(get_moves(1)), expected)) << text_of(moves_of(get_moves(1)));
+    // With captures on both sides: h1 (0), g1 (1), f1 (2), each rook, knight, bishop, queen.
+    place_pieces("8/8/8/8/8/8/6p1/5N1R");
+    expected.clear();
+    for (int target : {0, 1, 2})
+        for (int k = 1; k <= 4; k++) expected.push_back(Move{9, target - 8 * k});
+    EXPECT_TRUE(same(moves_of(get_moves(1)), expected)) << text_of(moves_of(get_moves(1)));
+    EXPECT_EQ(expected.back().to, -30);
+}
+
+TEST(MoveList, OrderByKindThenSquare) {
+    // Pawns, rooks, knights, bishops, queens, king, whatever the squares.
+    place_pieces("7k/8/8/8/8/8/P7/KQBNR3");
+    MoveList list = get_moves(0);
+    int lastKind = 0, lastFrom = -1, lastTo = -1;
+    for (int i = 0; i < list.count; i++) {
+        int from = list.moves[i].from;
+        int kind = board.currBoard[from];
+        ASSERT_GE(kind, lastKind) << i;
+        if (kind == lastKind) {
+            ASSERT_GE(from, lastFrom) << i;
+            if (from == lastFrom) {
+                ASSERT_GT(list.moves[i].to, lastTo) << i;
+            }
+        }
+        lastKind = kind;
+        lastFrom = from;
+        lastTo = list.moves[i].to;
+    }
+    EXPECT_EQ(board.currBoard[list.moves[list.count - 1].from], 6);
+}
+
+TEST(MoveList, AttackedSquaresInTheStartPosition) {
+    reset_engine_state();
+    EXPECT_EQ(attacked_squares(0), 0xFFFFFF0000000000ull);  // ranks 6 to 8
+    EXPECT_EQ(attacked_squares(1), 0x0000000000FFFFFFull);  // ranks 1 to 3
+}
+
+TEST(MoveList, AttackedSquaresDetails) {
+    // Pawn capture squares count whether occupied or not, pushes do not; sliders see the
+    // current occupancy; the opponent's own squares are included.
+    place_pieces("4k3/8/8/8/8/8/3p4/R3K3");
+    Bitboard a = attacked_squares(0);
+    EXPECT_TRUE(a & singleBit[sq("c1")]);
+    EXPECT_TRUE(a & singleBit[sq("e1")]);
+    EXPECT_FALSE(a & singleBit[sq("d1")]) << "a pawn push is no attack";
+    EXPECT_TRUE(a & singleBit[sq("d2")]) << "occupied by the opponent";
+    EXPECT_TRUE(a & singleBit[sq("d7")]) << "black king";
+    EXPECT_FALSE(a & singleBit[sq("a1")]);
+    place_pieces("4k3/8/8/8/8/8/8/r3K3");
+    a = attacked_squares(0);
+    EXPECT_EQ(a & rank1Mask, squares({"a1", "b1", "c1", "d1", "e1"}));
+}
+
+TEST(MoveList, CastleRightsCodes) {
+    struct RightsCase { const char* placement; int side; int expected; };
+    const RightsCase cases[] = {
+        {"r3k2r/8/8/8/8/8/8/R3K2R", 0, 40000},
+        {"r3k2r/8/8/8/8/8/8/R3K2R", 1, 70000},
+        {"r3k2r/8/8/8/8/8/8/RN2K2R", 0, 30000},  // own knight on b1
+        {"r3k2r/8/8/8/8/8/8/R2QK2R", 0, 30000},
+        {"r3k2r/8/8/8/8/8/8/R3K1NR", 0, 20000},
+        {"r3k2r/8/8/8/8/8/8/R3KB1R", 0, 20000},
+        {"r3k2r/8/8/8/8/8/8/R1B1KB1R", 0, 0},
+        {"rn2k2r/8/8/8/8/8/8/R3K2R", 1, 60000},
+        {"r3k1nr/8/8/8/8/8/8/R3K2R", 1, 50000},
+        {"r3k2r/8/8/8/8/8/8/Rn2K2R", 0, 40000},  // enemy pieces are left to the safety test
+        {"r3k2r/8/8/8/8/8/8/4K2R", 0, 30000},
+        {"r3k2r/8/8/8/8/8/8/R3K3", 0, 20000},
+        {"r3k2r/8/8/8/8/8/8/R4K1R", 0, 0},
+        {"r3k2r/8/8/8/8/8/8/R3K2R", 2, 0},
+        {"r3k2r/8/8/8/8/8/8/R3K2R", -1, 0},
+    };
+    for (const auto& c : cases) {
+        place_pieces(c.placement);
+        EXPECT_EQ(castle_rights(c.side), c.expected) << c.placement << " side " << c.side;
+    }
+}
+
+TEST(MoveList, CastleRightsFollowTheFields) {
+    place_pieces("r3k2r/8/8/8/8/8/8/R3K2R");
+    wKingMoves = 2;
+    EXPECT_EQ(castle_rights(0), 0);
+    wKingMoves = -1;  // while the king is captured
+    EXPECT_EQ(castle_rights(0), 0);
+    wKingMoves = 0;
+    wQRookMoves = 2;  // moved away and back
+    EXPECT_EQ(castle_rights(0), 30000);
+    wQRookMoves = 0;
+    wKRookSq = ~0;    // captured on h1
+    EXPECT_EQ(castle_rights(0), 20000);
+    wKRookSq = 0;
+    bQRookSq = 60;
+    EXPECT_EQ(castle_rights(1), 60000);
+    bKRookMoves = 1;
+    EXPECT_EQ(castle_rights(1), 0);
+}
+
+TEST(MoveList, CastlingEntriesAndTheirConditions) {
+    struct CastleCase { const char* placement; int side; std::vector<int> codes; const char* why; };
+    const CastleCase cases[] = {
+        {"r3k2r/8/8/8/8/8/8/R3K2R", 0, {20000, 30000}, "both ways, long first"},
+        {"r3k2r/8/8/8/8/8/8/R3K2R", 1, {50000, 60000}, "black both ways"},
+        {"r3k2r/8/8/8/8/8/8/R1n1K2R", 0, {30000}, "enemy knight on c1"},
+        {"r3k2r/8/8/8/8/8/8/Rn2K2R", 0, {30000}, "enemy knight on b1, unattacked"},
+        {"r3k2r/8/8/8/8/3b4/8/R3K2R", 0, {}, "bishop d3 attacks b1 and f1"},
+        {"r3k2r/8/8/8/8/8/b7/R3K2R", 0, {30000}, "bishop a2 attacks b1 alone"},
+        {"r3k2r/8/8/8/8/8/5b2/R3K2R", 0, {}, "bishop f2 gives check: no castling"},
+        {"r3kr2/8/8/8/8/8/8/R3K2R", 0, {20000}, "f1 attacked: no short"},
+        {"r3k1r1/8/8/8/8/8/8/R3K2R", 0, {20000}, "g1 attacked: no short"},
+        {"r2rk3/8/8/8/8/8/8/R3K2R", 0, {30000}, "d1 attacked: no long"},
+        {"r1r1k3/8/8/8/8/8/8/R3K2R", 0, {30000}, "c1 attacked: no long"},
+        {"rr2k3/8/8/8/8/8/8/R3K2R", 0, {30000}, "b1 attacked: no long"},
+        {"4k3/8/8/8/8/8/8/R3K2R", 0, {20000, 30000}, "black rooks irrelevant"},
+        {"4k3/8/8/8/8/8/6n1/R3K2R", 0, {}, "knight g2 gives check"},
+        {"4k3/8/8/8/8/8/8/R3K1nr", 0, {20000}, "knight g1 and black rook h1 (not tracked)"},
+        {"4k3/8/8/8/8/8/8/R3K1Nr", 0, {20000}, "black rook on h1: short not offered"},
+        {"4k3/8/8/8/8/8/8/R3Kn1R", 0, {20000}, "enemy knight on f1, unattacked"},
+        {"r3k2r/1P6/8/8/8/8/8/4K3", 1, {60000}, "white pawn b7 attacks c8 (and a8)"},
+        {"r3k2r/6P1/8/8/8/8/8/4K3", 1, {50000}, "pawn g7 attacks f8 and h8"},
+        {"r3k2r/8/8/8/8/8/8/1R2K3", 1, {60000}, "rook b1 attacks b8 alone"},
+        {"r3k2r/8/8/8/8/8/1P6/1R2K3", 1, {50000, 60000}, "its own pawn blocks the b-file"},
+        {"r3k2r/8/8/8/8/8/8/4K3", 1, {50000, 60000}, "black both"},
+        {"r3k2r/8/8/8/8/8/8/3RK3", 1, {60000}, "rook d1 attacks d8"},
+        {"r3k2r/8/8/8/8/8/8/2R1K3", 1, {60000}, "rook c1 attacks c8"},
+        {"r3k2r/8/8/8/8/8/8/5RK1", 1, {50000}, "rook f1 attacks f8"},
+        {"r3k2r/8/8/8/8/8/8/4R1K1", 1, {}, "rook e1 gives check"},
+        {"r3k2r/8/8/8/8/8/8/6R1", 1, {50000}, "rook g1 attacks g8"},
+        {"r3k2r/8/8/8/8/8/8/1R4R1", 1, {}, "both sides attacked"},
+        {"r3k2r/8/8/8/8/8/8/R6R", 1, {50000, 60000}, "a8 and h8 attacked squares are not on the path"},
+    };
+    for (const auto& c : cases) {
+        place_pieces(c.placement);
+        MoveList list = get_moves(c.side);
+        std::vector<int> codes;
+        for (int i = 0; i < list.count; i++)
+            if (list.moves[i].from == 10000) {
+                codes.push_back(list.moves[i].to);
+                EXPECT_GE(i, list.count - 2) << "castling comes last: " << c.placement;
+            }
+        EXPECT_EQ(codes, c.codes) << c.placement << ": " << c.why;
+    }
+}
+
+TEST(MoveList, BAttackedAloneForbidsLongCastlingOnly) {
+    // A black bishop on a2 attacks b1 and nothing else of the path.
+    place_pieces("4k3/8/8/8/8/8/b7/R3K2R");
+    Bitboard attacked = attacked_squares(0);
+    EXPECT_TRUE(attacked & singleBit[sq("b1")]);
+    EXPECT_FALSE(attacked & squares({"c1", "d1", "e1", "f1", "g1"}));
+    MoveList list = get_moves(0);
+    ASSERT_GT(list.count, 0);
+    EXPECT_EQ(list.moves[list.count - 1].from, 10000);
+    EXPECT_EQ(list.moves[list.count - 1].to, 30000);
+    EXPECT_NE(list.moves[list.count - 2].from, 10000);
+    // The same for black with b8.
+    place_pieces("r3k2r/B7/8/8/8/8/8/4K3");
+    list = get_moves(1);
+    EXPECT_EQ(list.moves[list.count - 1].to, 60000);
+    EXPECT_NE(list.moves[list.count - 2].from, 10000);
+}
+
+TEST(MoveList, CastlingAfterRookOrKingMovedAndBack) {
+    reset_engine_state();
+    place_pieces("r3k2r/8/8/8/8/8/8/R3K2R");
+    int side = play_moves({"h1h2", "a8a7", "h2h1", "a7a8"});
+    ASSERT_EQ(side, 0);
+    EXPECT_EQ(wKRookMoves, 2);
+    EXPECT_EQ(wKRookSq, 0);
+    MoveList list = get_moves(0);
+    EXPECT_EQ(list.moves[list.count - 1].to, 20000) << "short castling gone";
+    EXPECT_NE(list.moves[list.count - 2].from, 10000);
+    list = get_moves(1);
+    EXPECT_EQ(list.moves[list.count - 1].to, 60000) << "black long castling gone";
+    EXPECT_NE(list.moves[list.count - 2].from, 10000);
+    play_moves({"e1e2", "e8e7", "e2e1", "e7e8"});
+    EXPECT_EQ(wKingMoves, 2);
+    EXPECT_EQ(castle_rights(0), 0);
+    EXPECT_EQ(castle_rights(1), 0);
+    list = get_moves(0);
+    for (int i = 0; i < list.count; i++) EXPECT_NE(list.moves[i].from, 10000);
+}
+
+TEST(MoveList, InCheckStillListsEveryPseudoLegalMove) {
+    place_pieces("4r1k1/8/8/8/8/8/P7/4K3");
+    MoveList list = get_moves(0);
+    std::vector<Move> expected = {mv("a2", "a3"), mv("a2", "a4"), mv("e1", "f1"), mv("e1", "d1"),
+                                  mv("e1", "f2"), mv("e1", "e2"), mv("e1", "d2")};
+    EXPECT_TRUE(same(moves_of(list), expected)) << text_of(moves_of(list));
+}
+
+TEST(MoveList, KingCaptureIsListed) {
+    place_pieces("4k3/8/8/8/8/8/8/4QK2");
+    MoveList list = get_moves(0);
+    bool found = false;
+    for (int i = 0; i < list.count; i++)
+        found |= list.moves[i].from == sq("e1") && list.moves[i].to == sq("e8");
+    EXPECT_TRUE(found);
+}
+
+TEST(MoveList, NoEnPassantEvenAfterADoublePush) {
+    reset_engine_state();
+    play_moves({"e2e4", "a7a6", "e4e5", "d7d5"});
+    MoveList list = get_moves(0);
+    for (int i = 0; i < list.count; i++) {
+        if (list.moves[i].from != sq("e5")) continue;
+        EXPECT_EQ(list.moves[i].to, sq("e6")) << "only the push";
+    }
+}
+
+TEST(MoveList, AddCastleMoves) {
+    reset_engine_state();
+    EXPECT_EQ(add_castle_moves(20000, 5, 0), 6);
+    EXPECT_EQ(moveFrom[5], 10000);
+    EXPECT_EQ(moveTo[5], 20000);
+    EXPECT_EQ(add_castle_moves(60000, 0, 0), 1);
+    EXPECT_EQ(moveTo[0], 60000);
+    EXPECT_EQ(add_castle_moves(40000, 10, 0), 12);
+    EXPECT_EQ(moveFrom[10], 10000);
+    EXPECT_EQ(moveTo[10], 20000);
+    EXPECT_EQ(moveFrom[11], 10000);
+    EXPECT_EQ(moveTo[11], 30000);
+    EXPECT_EQ(add_castle_moves(70000, 3, 0), 5);
+    EXPECT_EQ(moveTo[3], 50000);
+    EXPECT_EQ(moveTo[4], 60000);
+    // Never past the buffer.
+    EXPECT_EQ(add_castle_moves(40000, MAX_MOVES - 1, 0), MAX_MOVES);
+    EXPECT_EQ(moveTo[MAX_MOVES - 1], 20000);
+    EXPECT_EQ(add_castle_moves(30000, MAX_MOVES, 0), MAX_MOVES);
+}
+
+TEST(MoveList, StopsAt256Entries) {
+    // A ring of 28 white queens round an empty centre with the black king in it: 269
+    // pseudo-legal entries (those capturing the king included).
+    place_pieces("QQQQQQQQ/Q6Q/Q6Q/Q2k3Q/Q6Q/Q6Q/Q6Q/QQQQQQQQ");
+    std::vector<Move> all = reference_moves(0);
+    ASSERT_EQ(all.size(), 269u);
+    struct Guarded { int before[64]; MoveList list; int after[64]; };
+    static Guarded g;
+    for (int& v : g.before) v = 0x5A5A5A5A;
+    for (int& v : g.after) v = 0x5A5A5A5A;
+    g.list = get_moves(0);
+    EXPECT_EQ(g.list.count, 256);
+    std::vector<Move> first(all.begin(), all.begin() + 256);
+    EXPECT_TRUE(same(moves_of(g.list), first));
+    for (int v : g.before) EXPECT_EQ(v, 0x5A5A5A5A);
+    for (int v : g.after) EXPECT_EQ(v, 0x5A5A5A5A);
+    EXPECT_EQ(generate_moves(0, 0), 256);
+    EXPECT_EQ(moveFrom[255], first[255].from);
+    EXPECT_EQ(moveTo[255], first[255].to);
+    // Without the king: 288.
+    place_pieces("QQQQQQQQ/Q6Q/Q6Q/Q6Q/Q6Q/Q6Q/Q6Q/QQQQQQQQ");
+    ASSERT_EQ(reference_moves(0).size(), 288u);
+    EXPECT_EQ(get_moves(0).count, 256);
+    // The same for black.
+    place_pieces("qqqqqqqq/q6q/q6q/q2K3q/q6q/q6q/q6q/qqqqqqqq");
+    all = reference_moves(1);
+    ASSERT_EQ(all.size(), 269u);
+    MoveList list = get_moves(1);
+    EXPECT_EQ(list.count, 256);
+    EXPECT_TRUE(same(moves_of(list), std::vector<Move>(all.begin(), all.begin() + 256)));
+}
+
+TEST(MoveList, StopsAt256WithCastlingRights) {
+    // 262 piece moves and both castlings open: the castling entries are the ones dropped.
+    place_pieces("QQQQQQQQ/Q6Q/Q6Q/Q6Q/Q6Q/Q6Q/QQQQQQQQ/R3K2R");
+    std::vector<Move> all = reference_moves(0);
+    ASSERT_EQ(all.size(), 264u);
+    EXPECT_EQ(castle_rights(0), 40000);
+    EXPECT_EQ(all[262].to, 20000);
+    EXPECT_EQ(all[263].to, 30000);
+    MoveList list = get_moves(0);
+    EXPECT_EQ(list.count, 256);
+    EXPECT_TRUE(same(moves_of(list), std::vector<Move>(all.begin(), all.begin() + 256)));
+    for (int i = 0; i < list.count; i++) EXPECT_NE(list.moves[i].from, 10000);
+    place_pieces("r3k2r/qqqqqqqq/q6q/q6q/q6q/q6q/q6q/qqqqqqqq");
+    all = reference_moves(1);
+    ASSERT_EQ(all.size(), 264u);
+    EXPECT_EQ(castle_rights(1), 70000);
+    list = get_moves(1);
+    EXPECT_EQ(list.count, 256);
+    EXPECT_TRUE(same(moves_of(list), std::vector<Move>(all.begin(), all.begin() + 256)));
+}
+
+TEST(MoveList, MatchesReferenceOnRandomPlacements) {
+    reset_engine_state();
+    std::mt19937 rng(12345);
+    int castlingSeen = 0, promotionsSeen = 0;
+    for (int round = 0; round < 3000; round++) {
+        random_position(rng, round % 2 ? 12 : 28);
+        for (int side = 0; side < 2; side++) {
+            std::vector<Move> expected = reference_moves(side);
+            if (expected.size() > 256) expected.resize(256);
+            MoveList list = get_moves(side);
+            ASSERT_TRUE(same(moves_of(list), expected))
+                << placement_of_board() << " side " << side << "\n got " << text_of(moves_of(list))
+                << "\n expected " << text_of(expected);
+            ASSERT_EQ(attacked_squares(side), reference_attacked(side)) << placement_of_board();
+            for (const Move& m : expected) {
+                castlingSeen += m.from == 10000;
+                promotionsSeen += m.to > 63 || (m.to < 0 && m.from != 10000);
+            }
+        }
+    }
+    EXPECT_GT(castlingSeen, 100);
+    EXPECT_GT(promotionsSeen, 100);
+}
+
+TEST(MoveList, MatchesReferenceAlongRandomGames) {
+    reset_engine_state();
+    std::mt19937 rng(99);
+    for (int game = 0; game < 40; game++) {
+        reset_engine_state();
+        int side = 0;
+        for (int ply = 0; ply < 120; ply++) {
+            std::vector<Move> expected = reference_moves(side);
+            MoveList list = get_moves(side);
+            ASSERT_TRUE(same(moves_of(list), expected))
+                << placement_of_board() << " game " << game << " ply " << ply;
+            if (list.count == 0 || board.wK == 0 || board.bK == 0) break;
+            const Move& m = list.moves[rng() % list.count];
+            ASSERT_TRUE(make_move(side, m.from, m.to));
+            side = 1 - side;
+        }
+    }
+}
