@@ -21,7 +21,7 @@ test: all
 test-asan:
 	@test -f $(ASAN_BUILD)/CMakeCache.txt || cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEMUR_SANITIZE=ON
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
-	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS) -LE integration
+	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS) -LE harness
 
 bench: all
 	./$(BUILD)/zemur-bench
