@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -13,10 +14,11 @@
 #include "book/book.h"
 #include "frontend/face.h"
 
+// Entry texts live in a pool that stays reachable for the whole run, as the book's own do.
 static char* copy_of(const char* text) {
-    char* copy = new char[std::strlen(text) + 1];
-    std::strcpy(copy, text);
-    return copy;
+    static std::deque<std::string> pool;
+    pool.emplace_back(text);
+    return pool.back().data();
 }
 
 // The texts of entries first..last, in order.
