@@ -58,7 +58,7 @@ struct Snapshot {
                        std::to_string(fields[i]) + "; ";
         if (top != o.top) out += "undoTop; ";
         if (ply != o.ply) out += "gamePly; ";
-        if (stack.size() == o.stack.size() &&
+        if (!stack.empty() && stack.size() == o.stack.size() &&
             std::memcmp(stack.data(), o.stack.data(), stack.size() * sizeof(UndoRecord)) != 0)
             out += "stack records below the top; ";
         if (history != o.history) out += "history; ";
