@@ -114,8 +114,8 @@ eng=$stage/usr/share/games/plugins/xboard/zemur.eng
 if [ -f "$eng" ]; then
   ok "xboard plug-in file installed as $eng"
   line1=$(sed -n 1p "$eng") line2=$(sed -n 2p "$eng") line3=$(sed -n 3p "$eng")
-  [ "$line1" = "plugin spec 0.0" ] && ok "plug-in file starts with 'plugin spec 0.0'" ||
-    fail "plug-in file line 1 is '$line1', not 'plugin spec 0.0'"
+  [ "$line1" = "plugin spec 0.0" ] && ok "plug-in file starts with xboard's plug-in format line" ||
+    fail "plug-in file line 1 is '$line1', not xboard's plug-in format line"
   program=${line2%% *}
   if [ -n "$program" ] && [ -x "$stage/usr/games/$program" ]; then
     ok "plug-in command '$line2' names the installed engine"

@@ -1,5 +1,5 @@
 // tests/unit/attacks_test.cpp: the per-piece attack sets, the promoting flag and the two
-// function tables (Part 3.2).
+// function tables.
 #include <gtest/gtest.h>
 
 #include <cstdint>

@@ -1,5 +1,5 @@
 // tests/unit/bitboard_test.cpp: the single-bit and bit-scan tables, the bit counter and the
-// mask builder (Part 2.2).
+// mask builder.
 #include <gtest/gtest.h>
 
 #include "board/bitboard.h"

@@ -1,5 +1,4 @@
-// tests/unit/check_test.cpp: in_check and no_legal_moves over the pseudo-legal lists
-// (Part 3.4).
+// tests/unit/check_test.cpp: in_check and no_legal_moves over the pseudo-legal lists.
 #include <gtest/gtest.h>
 
 #include <cstring>

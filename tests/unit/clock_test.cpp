@@ -38,12 +38,21 @@ TEST_F(SearchClock, NothingUsedRightAfterStart) {
     EXPECT_EQ(time_used(), 0);
 }
 
-TEST_F(SearchClock, MillisecondsBecomeCentiseconds) {
+TEST_F(SearchClock, MillisecondsBecomeCentisecondsTruncated) {
     start_clock();
     clockStart -= 1234;
     EXPECT_EQ(elapsed_centiseconds(), 123);
-    clockStart -= 66;  // 1300 ms
-    EXPECT_EQ(elapsed_centiseconds(), 130);
+    // 1237 ms is 123 cs, not 124: checked on a reading within one millisecond tick.
+    bool checked = false;
+    for (int attempt = 0; attempt < 1000 && !checked; attempt++) {
+        int before = clock_milliseconds();
+        clockStart = before - 1237;
+        int elapsed = elapsed_centiseconds();
+        if (clock_milliseconds() != before) continue;
+        EXPECT_EQ(elapsed, 123);
+        checked = true;
+    }
+    EXPECT_TRUE(checked) << "the millisecond clock never held still for one reading";
 }
 
 TEST_F(SearchClock, EachModeChargesItsOwnSource) {

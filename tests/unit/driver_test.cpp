@@ -194,7 +194,38 @@ TEST_F(Driver, StalemateIsAnnounced) {
                            "z arg r = 2 , player = 1\n1/2-1/2 {Draw - StaleMate}\n";
         ASSERT_GE(out.size(), tail.size()) << out;
         EXPECT_EQ(out.substr(out.size() - tail.size()), tail) << "verbose " << c.verbose;
+        // In debug mode the endgame note runs straight into the budget line.
+        std::string head = std::string(c.verbose ? "z ENDGAME MODE &&& & &&& & &&& & &&& & &&& & "
+                                                   "&&& & &&& & &&& & &&&" : "") +
+                           "z I've got 1000 so I'll stop after 50 csec\n";
+        EXPECT_EQ(out.substr(0, head.size()), head) << "verbose " << c.verbose;
         EXPECT_FALSE(std::regex_search(out, std::regex("(^|\n)move "))) << out;
         EXPECT_EQ(placement_of_board(), placement);
     }
 }
+
+// When the first iteration fails its window no move has been recorded yet: its thinking line
+// shows 0 and 0, whatever the previous search left behind.
+TEST_F(Driver, FirstIterationOutsideItsWindowShowsNoMove) {
+    struct Case { const char* name; const char* placement; int side; const char* note; int score; };
+    const Case cases[] = {
+        // Qg7 mates; in endgame mode the first iteration already sees it.
+        {"fail high", "7k/8/5K2/8/8/8/8/6Q1", 0, "z \\*\\* fail HIGH \\*+-?[0-9]+,-?[0-9]+, eval=1000000, oe=-?[0-9]+\n", 100000},
+        // Fool's mate: the engine is mated.
+        {"fail low", "rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR", 0,
+         "z \\*+ fail low \\*+-?[0-9]+,-?[0-9]+\n", 0},
+    };
+    for (const auto& c : cases) {
+        place_pieces(c.placement);
+        gamePly = 9;
+        timeLeft = 5000;
+        timeBudget = 0;
+        bestFrom = 12;
+        bestTo = 34;
+        std::string out = choose(c.side);
+        std::regex firstLine(std::string(c.note) + "1 " + std::to_string(c.score) +
+                             " [0-9]+ [0-9]+ from 0 to 0\n");
+        EXPECT_TRUE(std::regex_search(out, firstLine)) << c.name << "\n" << out;
+    }
+}
+

@@ -1,5 +1,5 @@
 // tests/unit/hashing_test.cpp: the pseudo-random generator, the Zobrist key tables and the
-// three hash values of the placement (Part 2.4).
+// three hash values of the placement.
 #include <gtest/gtest.h>
 
 #include <random>

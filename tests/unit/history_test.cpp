@@ -1,5 +1,5 @@
 // tests/unit/history_test.cpp: the position history, its linear probing over HISTORY_SLOTS
-// slots and the consistency stop of history_remove (Part 2.5).
+// slots and the consistency stop of history_remove.
 #include <gtest/gtest.h>
 #include <unistd.h>
 

@@ -1,5 +1,5 @@
 // tests/unit/make_move_test.cpp: do_move, do_castle, undo_move, the undo stack, the castling
-// fields and the wrappers make_move / unmake_move with the history and gamePly (Part 2.3).
+// fields and the wrappers make_move / unmake_move with the history and gamePly.
 #include <gtest/gtest.h>
 #include <unistd.h>
 

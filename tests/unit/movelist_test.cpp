@@ -1,5 +1,5 @@
 // tests/unit/movelist_test.cpp: the pseudo-legal move lists, their exact order, castling,
-// promotions and the 256-entry cap (Part 3.3).
+// promotions and the 256-entry cap.
 #include <gtest/gtest.h>
 
 #include <cstring>

@@ -1,5 +1,5 @@
 // tests/unit/position_test.cpp: the position record, the start position and the castling
-// fields as start-up leaves them (Part 2.1).
+// fields as start-up leaves them.
 #include <gtest/gtest.h>
 
 #include "board/position.h"

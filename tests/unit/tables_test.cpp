@@ -1,5 +1,5 @@
 // tests/unit/tables_test.cpp: the masks, step tables, sliding tables, per-square index
-// tables and castling masks built by init_tables (Part 3.1).
+// tables and castling masks built by init_tables.
 #include <gtest/gtest.h>
 
 #include <algorithm>
