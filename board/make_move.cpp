@@ -126,6 +126,17 @@ static bool castle_squares(int code, CastleSquares& s) {
     }
 }
 
+bool castling_pieces_ready(int code) {
+    CastleSquares s;
+    if (!castle_squares(code, s)) return false;
+    int sign = code < 40000 ? 1 : -1;
+    if (board.currBoard[s.k0] != 6 * sign || board.currBoard[s.r0] != 2 * sign) return false;
+    int low = s.k0 < s.r0 ? s.k0 : s.r0, high = s.k0 < s.r0 ? s.r0 : s.k0;
+    for (int sq = low + 1; sq < high; sq++)
+        if (board.currBoard[sq] != 0) return false;
+    return true;
+}
+
 void do_castle(int code) {
     undoStack[++undoTop].castle = code;
     CastleSquares s;

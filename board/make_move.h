@@ -49,6 +49,10 @@ void undo_move();
 int make_move(int side, int from, int to);
 void unmake_move(int side);
 
+// True when the king and rook of this castling stand on their start squares with nothing
+// between them: only then can do_castle make it and undo_move take it back exactly.
+bool castling_pieces_ready(int code);
+
 // The square a move lands on with any promotion offset removed; -1 for castling.
 inline int target_square(int from, int to) {
     if (from == CASTLING) return -1;

@@ -128,19 +128,9 @@ static void square_text(char* out, int square) {
 // the board is out of step with the game, and a castling made regardless would overwrite
 // the pieces in its way, so the board would not come back to the start position.
 static bool make_castling(int side, int code) {
-    struct Path { int code, king, rook, first, last; };
-    static constexpr Path paths[4] = {
-        {20000, 3, 7, 4, 6}, {30000, 3, 0, 1, 2}, {50000, 59, 63, 60, 62}, {60000, 59, 56, 57, 58}};
     int rights = castle_rights(side);
     if (rights != code && rights != (side == 0 ? 40000 : 70000)) return false;
-    int sign = side == 0 ? 1 : -1;
-    for (const Path& path : paths) {
-        if (path.code != code) continue;
-        if (board.currBoard[path.king] != 6 * sign || board.currBoard[path.rook] != 2 * sign)
-            return false;
-        for (int square = path.first; square <= path.last; square++)
-            if (board.currBoard[square] != 0) return false;
-    }
+    if (!castling_pieces_ready(code)) return false;
     do_move(CASTLING, code);
     builderMoves++;
     return true;

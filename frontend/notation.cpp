@@ -66,21 +66,7 @@ static bool same_colour(int a, int b) { return (a > 0 && b > 0) || (a < 0 && b <
 // A move the generator does not list is still played, unless the position record could not
 // make it and take it back exactly.
 static bool can_make_unlisted(int from, int to) {
-    if (from == CASTLING) {
-        struct Path { int code, king, rook, first, last; };
-        static constexpr Path paths[4] = {
-            {20000, 3, 7, 4, 6}, {30000, 3, 0, 1, 2}, {50000, 59, 63, 60, 62}, {60000, 59, 56, 57, 58}};
-        for (const Path& p : paths) {
-            if (p.code != to) continue;
-            int sign = to < 40000 ? 1 : -1;
-            if (board.currBoard[p.king] != 6 * sign || board.currBoard[p.rook] != 2 * sign)
-                return false;
-            for (int sq = p.first; sq <= p.last; sq++)
-                if (board.currBoard[sq] != 0) return false;
-            return true;
-        }
-        return false;
-    }
+    if (from == CASTLING) return castling_pieces_ready(to);
     int target = target_square(from, to);
     int piece = board.currBoard[from];
     if (from == target) return false;
