@@ -24,10 +24,9 @@
 #include "movegen/tables.h"
 #include "search/alpha_beta.h"
 #include "search/clock.h"
-#include "search/driver.h"
 #include "search/transposition.h"
 
-static constexpr int DEFAULT_DEPTH = 40;  // about six seconds in all on a 2024 desktop core
+static constexpr int DEFAULT_DEPTH = 40;  // a few seconds in all on a developer machine
 
 struct BenchPosition {
     const char* name;
