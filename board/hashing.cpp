@@ -22,13 +22,13 @@ void init_hash_keys() {
     history_clear();
 }
 
-static std::uint64_t index_sum() {
+std::uint64_t index_sum() {
     std::uint64_t x = 0;
     for (int sq = 0; sq < 64; sq++) x ^= zobristIndexKeys[board.currBoard[sq] + 6][sq];
     return x;
 }
 
-int hash_index() { return int(index_sum() & 0xFFFFF); }
+int hash_index() { return hash_index_of(index_sum()); }
 
 std::uint64_t hash_key() {
     std::uint64_t x = 0;
@@ -38,8 +38,9 @@ std::uint64_t hash_key() {
 
 // The same placement reached by a white and by a black move gets different home slots:
 // the two sums differ by at most 1023, less than the 2087 slots.
-int history_index(int side) {
-    std::uint64_t x = index_sum();
-    if (side == 0) x ^= 1023;
-    return int(x % 2087);
+int history_index(int side) { return history_index_of(index_sum(), side); }
+
+int history_index_of(std::uint64_t sum, int side) {
+    if (side == 0) sum ^= 1023;
+    return int(sum % 2087);
 }

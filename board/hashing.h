@@ -10,3 +10,9 @@ void init_hash_keys();       // seeds the generator with 1, draws the keys, empt
 int hash_index();            // transposition-table slot (below 32768)
 std::uint64_t hash_key();    // 64-bit position key
 int history_index(int side); // home slot in the position history; side made the last move
+
+// The exclusive or of the placement's index keys, from which the two slot numbers above are
+// taken, so that one pass over the board can serve both.
+std::uint64_t index_sum();
+inline int hash_index_of(std::uint64_t sum) { return int(sum & 0xFFFFF); }
+int history_index_of(std::uint64_t sum, int side);

@@ -10,6 +10,15 @@
 
 UndoRecord undoStack[UNDO_CAPACITY];
 int undoTop = -1;
+
+// The hash values of the position each make_move produced, beside its undo record. A record
+// pushed by a bare do_move (the book builder) has none.
+struct PositionHashes {
+    std::uint64_t indexSum;
+    std::uint64_t key;
+    bool known;
+};
+static PositionHashes positionHashes[UNDO_CAPACITY];
 int lastHistoryIndex;
 std::uint64_t lastHashKey;
 
@@ -59,6 +68,7 @@ int do_move(int from, int to) {
     int captured = board.currBoard[target];
 
     UndoRecord& rec = undoStack[++undoTop];
+    positionHashes[undoTop].known = false;
     Bitboard* moverSet = piece_board(piece);
     rec.castle = 0;
     rec.savedMoved = *moverSet;
@@ -139,6 +149,7 @@ bool castling_pieces_ready(int code) {
 
 void do_castle(int code) {
     undoStack[++undoTop].castle = code;
+    positionHashes[undoTop].known = false;
     CastleSquares s;
     if (!castle_squares(code, s)) {
         std::printf("Invalid castling option\n");
@@ -236,16 +247,37 @@ int make_move(int side, int from, int to) {
     int before = undoTop;
     do_move(from, to);
     if (undoTop == before) return 0;
-    lastHistoryIndex = history_index(side);
+    std::uint64_t sum = index_sum();
+    lastHistoryIndex = history_index_of(sum, side);
     lastHashKey = hash_key();
+    positionHashes[undoTop] = PositionHashes{sum, lastHashKey, true};
     history_add(lastHistoryIndex, lastHashKey);
     gamePly++;
     return -1;
 }
 
+static bool top_hashes_known() { return undoTop >= 0 && positionHashes[undoTop].known; }
+
+void current_hashes(int& index, std::uint64_t& key) {
+    if (top_hashes_known()) {
+        index = hash_index_of(positionHashes[undoTop].indexSum);
+        key = positionHashes[undoTop].key;
+    } else {
+        index = hash_index();
+        key = hash_key();
+    }
+}
+
 void unmake_move(int side) {
-    int h = history_index(side);
-    std::uint64_t key = hash_key();
+    int h;
+    std::uint64_t key;
+    if (top_hashes_known()) {
+        h = history_index_of(positionHashes[undoTop].indexSum, side);
+        key = positionHashes[undoTop].key;
+    } else {
+        h = history_index(side);
+        key = hash_key();
+    }
     history_remove(h, key);
     undo_move();
     gamePly--;

@@ -49,6 +49,11 @@ void undo_move();
 int make_move(int side, int from, int to);
 void unmake_move(int side);
 
+// The hash_index and hash_key of the current position. Under the nesting rule the position
+// is always the one the top record's make_move produced, so the values make_move computed
+// then are reused; they are computed afresh where no make_move stands on top.
+void current_hashes(int& index, std::uint64_t& key);
+
 // True when the king and rook of this castling stand on their start squares with nothing
 // between them: only then can do_castle make it and undo_move take it back exactly.
 bool castling_pieces_ready(int code);

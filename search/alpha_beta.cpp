@@ -31,8 +31,9 @@ static constexpr int CAPTURE_EXTENSION = 9;
 int alpha_beta(int side, int ply, int alpha, int beta, int depth) {
     int best = -1;
     MoveList list = get_moves(side);
-    int index = hash_index();
-    std::uint64_t key = hash_key();
+    int index;
+    std::uint64_t key;
+    current_hashes(index, key);
 
     if (ply < depth) {
         int ttFrom, ttTo;
