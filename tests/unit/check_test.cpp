@@ -12,37 +12,9 @@
 #include "movegen/check.h"
 #include "movegen/movelist.h"
 #include "tests/support/board_setup.h"
+#include "tests/support/snapshot.h"
 
 namespace {
-
-// What both predicates must leave untouched.
-struct State {
-    Board pos;
-    int fields[12];
-    int top, ply;
-    std::uint64_t history;
-
-    static State take() {
-        State s;
-        s.pos = board;
-        const int f[12] = {wQRookSq, wKRookSq, wQRookMoves, wKRookMoves, wKingMoves,
-                           bQRookSq, bKRookSq, bQRookMoves, bKRookMoves, bKingMoves,
-                           wKingMovesSaved, bKingMovesSaved};
-        std::memcpy(s.fields, f, sizeof f);
-        s.top = undoTop;
-        s.ply = gamePly;
-        s.history = 1469598103934665603ull;
-        for (const HistoryEntry& e : positionHistory)
-            for (std::uint64_t v : {std::uint64_t(e.home), e.key, std::uint64_t(e.count)})
-                s.history = (s.history ^ v) * 1099511628211ull;
-        return s;
-    }
-    bool operator==(const State& o) const {
-        return std::memcmp(&pos, &o.pos, sizeof pos) == 0 &&
-               std::memcmp(fields, o.fields, sizeof fields) == 0 && top == o.top &&
-               ply == o.ply && history == o.history;
-    }
-};
 
 // place_pieces leaves a rook field at its home square when that rook is missing (only its
 // count says "moved"); in play a field always follows its rook or holds a complement, and
@@ -58,12 +30,12 @@ void untrack_missing_rooks() {
 
 TEST(Check, StartPosition) {
     reset_engine_state();
-    State before = State::take();
+    Snapshot before = Snapshot::take();
     EXPECT_EQ(in_check(0), 0);
     EXPECT_EQ(in_check(1), 0);
     EXPECT_EQ(no_legal_moves(0), 0);
     EXPECT_EQ(no_legal_moves(1), 0);
-    EXPECT_TRUE(State::take() == before);
+    EXPECT_EQ(Snapshot::take().diff(before), "");
 }
 
 TEST(Check, PawnChecksFoldPromotionTargets) {
@@ -130,21 +102,21 @@ TEST(Check, InCheckAgreesWithAttackedSquaresInRandomGames) {
 TEST(Check, FoolsMate) {
     reset_engine_state();
     play_moves({"f2f3", "e7e5", "g2g4", "d8h4"});
-    State before = State::take();
+    Snapshot before = Snapshot::take();
     EXPECT_EQ(in_check(0), -1);
     EXPECT_EQ(no_legal_moves(0), -1);
     EXPECT_EQ(in_check(1), 0);
     EXPECT_EQ(no_legal_moves(1), 0);
-    EXPECT_TRUE(State::take() == before);
+    EXPECT_EQ(Snapshot::take().diff(before), "");
 }
 
 TEST(Check, Stalemate) {
     place_pieces("k7/2K5/1Q6/8/8/8/8/8");
-    State before = State::take();
+    Snapshot before = Snapshot::take();
     EXPECT_EQ(in_check(1), 0);
     EXPECT_EQ(no_legal_moves(1), -1);
     EXPECT_EQ(no_legal_moves(0), 0);
-    EXPECT_TRUE(State::take() == before);
+    EXPECT_EQ(Snapshot::take().diff(before), "");
 }
 
 TEST(Check, NoEntriesAtAllMeansNoLegalMove) {
@@ -160,9 +132,9 @@ TEST(Check, KingCaptureCountsAsLegal) {
     place_pieces("8/8/8/8/8/R4k2/6q1/7K");
     untrack_missing_rooks();  // the rook on a3 tries a3-a1 first
     EXPECT_EQ(in_check(0), -1);
-    State before = State::take();
+    Snapshot before = Snapshot::take();
     EXPECT_EQ(no_legal_moves(0), 0);
-    EXPECT_TRUE(State::take() == before);
+    EXPECT_EQ(Snapshot::take().diff(before), "");
     // Without the rook it is mate.
     place_pieces("8/8/8/8/8/5k2/6q1/7K");
     EXPECT_EQ(no_legal_moves(0), -1);
@@ -187,12 +159,12 @@ TEST(Check, PredicatesLeaveEverythingAsFound) {
     reset_engine_state();
     play_moves({"e2e4", "e7e5", "g1f3", "b8c6", "f1c4", "g8f6", "f3g5", "d7d5", "e4d5", "f6d5",
                 "g5f7"});
-    State before = State::take();
+    Snapshot before = Snapshot::take();
     for (int side = 0; side < 2; side++) {
         in_check(side);
         no_legal_moves(side);
     }
-    EXPECT_TRUE(State::take() == before);
+    EXPECT_EQ(Snapshot::take().diff(before), "");
     EXPECT_EQ(gamePly, 12);
 }
 
@@ -203,12 +175,12 @@ TEST(Check, NoLegalMovesWithAFullStack) {
     const char* dance[4][2] = {{"g1", "f3"}, {"g8", "f6"}, {"f3", "g1"}, {"f6", "g8"}};
     for (int i = 0; i < UNDO_CAPACITY; i++)
         ASSERT_EQ(make_move(i % 2, sq(dance[i % 4][0]), sq(dance[i % 4][1])), -1) << i;
-    State before = State::take();
+    Snapshot before = Snapshot::take();
     testing::internal::CaptureStdout();
     int result = no_legal_moves(0);
     std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(result, 0);
-    EXPECT_TRUE(State::take() == before);
+    EXPECT_EQ(Snapshot::take().diff(before), "");
     EXPECT_NE(out.find("ERROR: move stack full"), std::string::npos);
     for (int i = UNDO_CAPACITY - 1; i >= 0; i--) unmake_move(i % 2);
     EXPECT_EQ(undoTop, -1);

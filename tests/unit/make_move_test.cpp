@@ -15,56 +15,9 @@
 #include "frontend/face.h"
 #include "movegen/movelist.h"
 #include "tests/support/board_setup.h"
+#include "tests/support/snapshot.h"
 
 namespace {
-
-// Everything a make / unmake pair must leave as it found it.
-struct Snapshot {
-    Board pos;
-    int fields[12];
-    int top;   // undoTop
-    int ply;   // gamePly
-    std::vector<UndoRecord> stack;
-    std::uint64_t history;  // digest of every slot
-
-    static Snapshot take() {
-        Snapshot s;
-        s.pos = board;
-        const int f[12] = {wQRookSq, wKRookSq, wQRookMoves, wKRookMoves, wKingMoves,
-                           bQRookSq, bKRookSq, bQRookMoves, bKRookMoves, bKingMoves,
-                           wKingMovesSaved, bKingMovesSaved};
-        std::memcpy(s.fields, f, sizeof f);
-        s.top = undoTop;
-        s.ply = gamePly;
-        s.stack.assign(undoStack, undoStack + undoTop + 1);
-        s.history = 1469598103934665603ull;
-        for (const HistoryEntry& e : positionHistory)
-            for (std::uint64_t v : {std::uint64_t(e.home), e.key, std::uint64_t(e.count)})
-                s.history = (s.history ^ v) * 1099511628211ull;
-        return s;
-    }
-
-    // Differences from another snapshot, as text; the saved king counts may be skipped.
-    std::string diff(const Snapshot& o, bool skipSaved = false) const {
-        std::string out;
-        if (std::memcmp(&pos, &o.pos, sizeof pos) != 0) out += "board differs (" + placement_of_board() + "); ";
-        static const char* names[12] = {"wQRookSq", "wKRookSq", "wQRookMoves", "wKRookMoves",
-                                        "wKingMoves", "bQRookSq", "bKRookSq", "bQRookMoves",
-                                        "bKRookMoves", "bKingMoves", "wKingMovesSaved",
-                                        "bKingMovesSaved"};
-        for (int i = 0; i < (skipSaved ? 10 : 12); i++)
-            if (fields[i] != o.fields[i])
-                out += std::string(names[i]) + " " + std::to_string(o.fields[i]) + " -> " +
-                       std::to_string(fields[i]) + "; ";
-        if (top != o.top) out += "undoTop; ";
-        if (ply != o.ply) out += "gamePly; ";
-        if (!stack.empty() && stack.size() == o.stack.size() &&
-            std::memcmp(stack.data(), o.stack.data(), stack.size() * sizeof(UndoRecord)) != 0)
-            out += "stack records below the top; ";
-        if (history != o.history) out += "history; ";
-        return out;
-    }
-};
 
 // Standard input read from a text for the duration of one scope; what is left unread can
 // be fetched with rest().
