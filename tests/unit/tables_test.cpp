@@ -2,6 +2,8 @@
 // tables and castling masks built by init_tables.
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include <algorithm>
 #include <cstdlib>
 #include <vector>
@@ -178,32 +180,26 @@ TEST(Tables, SlidingEntriesNeverHoldTheirOwnSquare) {
         }
 }
 
-TEST(Tables, A8H1PositionDiagram) {
+TEST(Tables, DiagonalPositionDiagrams) {
     reset_engine_state();
-    const int diagram[8][8] = {  // rank 8 first, files a..h
-        {35, 42, 48, 53, 57, 60, 62, 63}, {27, 34, 41, 47, 52, 56, 59, 61},
-        {20, 26, 33, 40, 46, 51, 55, 58}, {14, 19, 25, 32, 39, 45, 50, 54},
-        {9, 13, 18, 24, 31, 38, 44, 49},  {5, 8, 12, 17, 23, 30, 37, 43},
-        {2, 4, 7, 11, 16, 22, 29, 36},    {0, 1, 3, 6, 10, 15, 21, 28},
+    struct DiagramCase { const char* name; const std::array<int, 64>& table; int diagram[8][8]; };
+    const DiagramCase cases[] = {  // each diagram rank 8 first, files a..h
+        {"a8h1Pos", a8h1Pos,
+         {{35, 42, 48, 53, 57, 60, 62, 63}, {27, 34, 41, 47, 52, 56, 59, 61},
+          {20, 26, 33, 40, 46, 51, 55, 58}, {14, 19, 25, 32, 39, 45, 50, 54},
+          {9, 13, 18, 24, 31, 38, 44, 49},  {5, 8, 12, 17, 23, 30, 37, 43},
+          {2, 4, 7, 11, 16, 22, 29, 36},    {0, 1, 3, 6, 10, 15, 21, 28}}},
+        {"a1h8Pos", a1h8Pos,
+         {{63, 62, 60, 57, 53, 48, 42, 35}, {61, 59, 56, 52, 47, 41, 34, 27},
+          {58, 55, 51, 46, 40, 33, 26, 20}, {54, 50, 45, 39, 32, 25, 19, 14},
+          {49, 44, 38, 31, 24, 18, 13, 9},  {43, 37, 30, 23, 17, 12, 8, 5},
+          {36, 29, 22, 16, 11, 7, 4, 2},    {28, 21, 15, 10, 6, 3, 1, 0}}},
     };
-    for (int row = 0; row < 8; row++)
-        for (int f = 0; f < 8; f++)
-            EXPECT_EQ(a8h1Pos[at(f, 7 - row)], diagram[row][f])
-                << char('a' + f) << 8 - row;
-}
-
-TEST(Tables, A1H8PositionDiagram) {
-    reset_engine_state();
-    const int diagram[8][8] = {
-        {63, 62, 60, 57, 53, 48, 42, 35}, {61, 59, 56, 52, 47, 41, 34, 27},
-        {58, 55, 51, 46, 40, 33, 26, 20}, {54, 50, 45, 39, 32, 25, 19, 14},
-        {49, 44, 38, 31, 24, 18, 13, 9},  {43, 37, 30, 23, 17, 12, 8, 5},
-        {36, 29, 22, 16, 11, 7, 4, 2},    {28, 21, 15, 10, 6, 3, 1, 0},
-    };
-    for (int row = 0; row < 8; row++)
-        for (int f = 0; f < 8; f++)
-            EXPECT_EQ(a1h8Pos[at(f, 7 - row)], diagram[row][f])
-                << char('a' + f) << 8 - row;
+    for (const auto& c : cases)
+        for (int row = 0; row < 8; row++)
+            for (int f = 0; f < 8; f++)
+                EXPECT_EQ(c.table[at(f, 7 - row)], c.diagram[row][f])
+                    << c.name << " " << char('a' + f) << 8 - row;
 }
 
 TEST(Tables, PerSquareIndexTables) {
