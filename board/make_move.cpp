@@ -243,13 +243,45 @@ void undo_move() {
     undoTop--;
 }
 
+// The squares a move changes: from and target, or the four squares of a castling.
+static int changed_squares(int from, int to, int squares[4]) {
+    if (from == CASTLING) {
+        CastleSquares s;
+        if (!castle_squares(to, s)) return 0;
+        squares[0] = s.k0, squares[1] = s.k1, squares[2] = s.r0, squares[3] = s.r1;
+        return 4;
+    }
+    squares[0] = from;
+    squares[1] = target_square(from, to);
+    return squares[1] == from ? 1 : 2;
+}
+
+// The sums over the whole board change only on the squares the move changed: where the
+// sums of the position before are known, the new ones follow from those squares alone.
 int make_move(int side, int from, int to) {
     int before = undoTop;
+    int squares[4];
+    int changed = changed_squares(from, to, squares);
+    int oldCodes[4];
+    for (int i = 0; i < changed; i++) oldCodes[i] = board.currBoard[squares[i]];
     do_move(from, to);
     if (undoTop == before) return 0;
-    std::uint64_t sum = index_sum();
+    std::uint64_t sum, key;
+    if (before >= 0 && positionHashes[before].known) {
+        sum = positionHashes[before].indexSum;
+        key = positionHashes[before].key;
+        for (int i = 0; i < changed; i++) {
+            int sq = squares[i];
+            int now = board.currBoard[sq] + 6, was = oldCodes[i] + 6;
+            sum ^= zobristIndexKeys[was][sq] ^ zobristIndexKeys[now][sq];
+            key ^= zobristKeys[was][sq] ^ zobristKeys[now][sq];
+        }
+    } else {
+        sum = index_sum();
+        key = hash_key();
+    }
     lastHistoryIndex = history_index_of(sum, side);
-    lastHashKey = hash_key();
+    lastHashKey = key;
     positionHashes[undoTop] = PositionHashes{sum, lastHashKey, true};
     history_add(lastHistoryIndex, lastHashKey);
     gamePly++;

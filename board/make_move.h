@@ -50,8 +50,9 @@ int make_move(int side, int from, int to);
 void unmake_move(int side);
 
 // The hash_index and hash_key of the current position. Under the nesting rule the position
-// is always the one the top record's make_move produced, so the values make_move computed
-// then are reused; they are computed afresh where no make_move stands on top.
+// is always the one the top record's make_move produced, so the values make_move found
+// then are reused; they are computed afresh where no make_move stands on top. make_move
+// itself takes them from the position before it and the squares the move changed.
 void current_hashes(int& index, std::uint64_t& key);
 
 // True when the king and rook of this castling stand on their start squares with nothing

@@ -25,8 +25,8 @@ extern int timeLeft;                    // engine's clock in centiseconds, from 
 extern int gamePly;                     // half-move counter kept by make_move / unmake_move
 
 int engine_main(int argc, char** argv);
-void parse_options(int argc, char** argv);  // returns with the book-building request in buildBook
-extern bool buildBook;
+void parse_options(int argc, char** argv);
+extern bool buildBook;  // "-makebook" was given
 void start_interface();
 void read_command();
 void start_server();

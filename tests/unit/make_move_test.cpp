@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -526,4 +527,48 @@ TEST(UndoStack, LastFreeRecordIsUsable) {
     unmake_move(side);
     for (int i = UNDO_CAPACITY - 2; i >= 0; i--) unmake_move(i % 2);
     EXPECT_EQ(undoTop, -1);
+}
+
+// make_move derives the hash values of the position it makes from those of the position
+// before; they must always equal the values computed afresh from the board, through every
+// kind of move, and stay right for the positions that unmake_move brings back.
+TEST(MakeMove, HashValuesMatchTheBoardAlongRandomLines) {
+    const char* const starts[] = {
+        nullptr,                                // the start position
+        "r3k2r/1P4P1/8/8/8/8/1p4p1/R3K2R",      // promotions, captures onto rooks, castling
+        "r3k2r/pppq1ppp/2n1bn2/3pp3/3PP3/2N1BN2/PPPQ1PPP/R3K2R",
+    };
+    std::mt19937 random(12345);
+    for (const char* start : starts) {
+        for (int line = 0; line < 40; line++) {
+            if (start) place_pieces(start);
+            else reset_engine_state();
+            int side = line % 2;
+            std::vector<int> sides;
+            for (int ply = 0; ply < 60; ply++) {
+                MoveList list = get_moves(side);
+                if (list.count == 0) break;
+                const Move& m = list.moves[random() % unsigned(list.count)];
+                ASSERT_TRUE(make_move(side, m.from, m.to));
+                sides.push_back(side);
+                int index;
+                std::uint64_t key;
+                current_hashes(index, key);
+                ASSERT_EQ(lastHashKey, hash_key()) << (start ? start : "start") << " ply " << ply;
+                ASSERT_EQ(lastHistoryIndex, history_index(side)) << ply;
+                ASSERT_EQ(index, hash_index()) << ply;
+                ASSERT_EQ(key, hash_key()) << ply;
+                side = 1 - side;
+            }
+            while (!sides.empty()) {
+                unmake_move(sides.back());
+                sides.pop_back();
+                int index;
+                std::uint64_t key;
+                current_hashes(index, key);
+                ASSERT_EQ(index, hash_index());
+                ASSERT_EQ(key, hash_key());
+            }
+        }
+    }
 }
