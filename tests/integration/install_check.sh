@@ -114,7 +114,11 @@ eng=$stage/usr/share/games/plugins/xboard/zemur.eng
 if [ -f "$eng" ]; then
   ok "xboard plug-in file installed as $eng"
   line1=$(sed -n 1p "$eng") line2=$(sed -n 2p "$eng") line3=$(sed -n 3p "$eng")
-  [ "$line1" = "plugin spec 0.0" ] && ok "plug-in file starts with xboard's plug-in format line" ||
+  # The shipped file holds xboard's format line; what is installed must be that file.
+  shipped=$(dirname "$0")/../../doc/zemur.eng
+  cmp -s "$eng" "$shipped" && ok "plug-in file is the shipped doc/zemur.eng" ||
+    fail "installed plug-in file differs from doc/zemur.eng"
+  [[ $line1 == "plugin "*" 0.0" ]] && ok "plug-in file starts with xboard's format line '$line1'" ||
     fail "plug-in file line 1 is '$line1', not xboard's plug-in format line"
   program=${line2%% *}
   if [ -n "$program" ] && [ -x "$stage/usr/games/$program" ]; then
