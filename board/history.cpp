@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "frontend/display.h"
+#include "board/fault.h"
 
 HistoryEntry positionHistory[HISTORY_SLOTS];
 
@@ -45,7 +45,7 @@ void history_remove(int h, std::uint64_t k) {
         }
         if (e.home == HISTORY_EMPTY) {
             std::printf("Er I'm unvisiting somewhere I've never been I'm confused\n");
-            panic_dump();
+            board_fault();
         }
     }
 }
@@ -57,7 +57,6 @@ void history_delete(int i) {
         int j = next_slot(i);
         const HistoryEntry& next = positionHistory[j];
         if (next.home == HISTORY_EMPTY || next.home == j) break;
-        std::printf("recursing h= %d, h.key= %d\n", i, positionHistory[i].home);
         positionHistory[i] = next;
         i = j;
     }

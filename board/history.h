@@ -20,5 +20,5 @@ extern HistoryEntry positionHistory[HISTORY_SLOTS];
 void history_clear();
 void history_add(int h, std::uint64_t k);
 int history_count(int h, std::uint64_t k);
-void history_remove(int h, std::uint64_t k);  // a position not stored ends in panic_dump
+void history_remove(int h, std::uint64_t k);  // a position not stored ends in board_fault
 void history_delete(int slot);

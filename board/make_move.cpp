@@ -6,10 +6,10 @@
 #include "board/hashing.h"
 #include "board/history.h"
 #include "board/position.h"
-#include "frontend/face.h"
 
 UndoRecord undoStack[UNDO_CAPACITY];
 int undoTop = -1;
+int gamePly;
 
 // The hash values of the position each make_move produced, beside its undo record. A record
 // pushed by a bare do_move (the book builder) has none.

@@ -35,6 +35,7 @@ constexpr int UNDO_CAPACITY = GAME_PLY_LIMIT + 256;  // plus the deepest search 
 
 extern UndoRecord undoStack[UNDO_CAPACITY];
 extern int undoTop;  // index of the top record, -1 when empty
+extern int gamePly;  // half-move counter: make_move adds one, unmake_move takes one off
 
 extern int lastHistoryIndex;          // history slot of the position the last make_move made
 extern std::uint64_t lastHashKey;     // and its key

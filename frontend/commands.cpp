@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "board/make_move.h"
 #include "board/position.h"
 #include "book/book.h"
 #include "frontend/display.h"

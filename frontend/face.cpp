@@ -7,7 +7,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "board/fault.h"
 #include "board/hashing.h"
+#include "board/make_move.h"
 #include "board/position.h"
 #include "book/book.h"
 #include "book/builder.h"
@@ -31,7 +33,6 @@ int randomMode;
 int preciseClock;
 int bookStartLine;
 int timeLeft;
-int gamePly;
 bool buildBook;
 
 static void set_server_name(const char* name) {
@@ -86,6 +87,7 @@ void parse_options(int argc, char** argv) {
 }
 
 int engine_main(int argc, char** argv) {
+    faultHandler = panic_dump;
     parse_options(argc, argv);
     init_tables();
     if (buildBook) {

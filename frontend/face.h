@@ -22,7 +22,6 @@ extern int randomMode;
 extern int preciseClock;
 extern int bookStartLine;
 extern int timeLeft;                    // engine's clock in centiseconds, from "time"
-extern int gamePly;                     // half-move counter kept by make_move / unmake_move
 
 int engine_main(int argc, char** argv);
 void parse_options(int argc, char** argv);

@@ -12,11 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "board/fault.h"
 #include "board/hashing.h"
 #include "board/make_move.h"
 #include "board/position.h"
 #include "eval/evaluate.h"
 #include "eval/piece_square.h"
+#include "frontend/display.h"
 #include "frontend/face.h"
 #include "frontend/notation.h"
 #include "movegen/check.h"
@@ -152,6 +154,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: zemur-bench [DEPTH], DEPTH from 10 to 200\n");
         return 2;
     }
+    faultHandler = panic_dump;
     init_tables();
     for (int t = 0; t < 5; t++) std::memcpy(savedTables[t], flattenedTables[t], sizeof savedTables[t]);
 

@@ -5,8 +5,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "board/fault.h"
 #include "board/hashing.h"
 #include "board/make_move.h"
+#include "frontend/display.h"
 #include "frontend/face.h"
 #include "frontend/notation.h"
 #include "movegen/check.h"
@@ -51,6 +53,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     int depth = std::atoi(argv[1]);
+    faultHandler = panic_dump;
     init_tables();
     init_hash_keys();
     int side = 0;

@@ -6,11 +6,13 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "board/fault.h"
 #include "board/hashing.h"
 #include "board/history.h"
 #include "board/make_move.h"
 #include "board/position.h"
 #include "eval/evaluate.h"
+#include "frontend/display.h"
 #include "frontend/face.h"
 #include "frontend/notation.h"
 #include "movegen/tables.h"
@@ -29,6 +31,7 @@ void reset_engine_state() {
     if (!started) {
         init_tables();
         init_hash_keys();
+        faultHandler = panic_dump;  // as the engine installs it at start-up
         started = true;
     }
     // Back to the start position with every field as start-up leaves it.

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "board/history.h"
+#include "board/make_move.h"
 #include "frontend/face.h"
 #include "tests/support/board_setup.h"
 

@@ -13,6 +13,7 @@
 #include "eval/evaluate.h"
 #include "eval/piece_square.h"
 #include "frontend/display.h"
+#include "board/make_move.h"
 #include "frontend/face.h"
 #include "search/alpha_beta.h"
 #include "search/driver.h"

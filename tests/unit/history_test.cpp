@@ -153,7 +153,7 @@ TEST(History, ProbeWrapsAtTheEndOfTheTable) {
 
 TEST(History, DeletePullsBackAPushedEntry) {
     // Out of nesting order: the first of two colliding entries goes, and the second, which
-    // sat one slot past its home, is pulled back with the "recursing" line. Across the wrap.
+    // sat one slot past its home, is pulled back silently. Across the wrap.
     reset_engine_state();
     const int last = HISTORY_SLOTS - 1;
     history_add(last, 10);
@@ -161,7 +161,7 @@ TEST(History, DeletePullsBackAPushedEntry) {
     testing::internal::CaptureStdout();
     history_remove(last, 10);
     std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(out, "recursing h= " + std::to_string(last) + ", h.key= " + std::to_string(last) + "\n");
+    EXPECT_EQ(out, "");
     EXPECT_EQ(positionHistory[last].home, last);
     EXPECT_EQ(positionHistory[last].key, 11u);
     EXPECT_TRUE(slot_is_empty(0));
@@ -180,7 +180,7 @@ TEST(History, DeleteStopsAtAnEntryInItsHomeSlot) {
 }
 
 TEST(History, NestedMakeUnmakeNeverShifts) {
-    // Through the wrappers nothing is ever pulled back: no "recursing" line.
+    // Through the wrappers nothing is ever pulled back and nothing is printed.
     reset_engine_state();
     testing::internal::CaptureStdout();
     play_moves({"e2e4", "e7e5", "g1f3", "b8c6", "f1c4", "g8f6", "f3g1", "c6b8", "g1f3", "b8c6"});
