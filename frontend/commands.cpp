@@ -131,7 +131,7 @@ void computer_move() {
     if (serverMode) {
         server_move(sideToMove);
     } else if (game_is_full()) {
-        std::printf("Error (game too long): no more moves can be played\n");
+        std::printf("Error (game too long): %s", inputLine);
     } else {
         int before = game_steps_made();
         if (!(bookEnabled && gamePly <= 10 && book_move(sideToMove))) choose_move(sideToMove);

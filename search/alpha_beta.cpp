@@ -24,11 +24,17 @@ std::int64_t nodeCount;
 int bestFrom, bestTo;
 std::int64_t totalNodes[2];
 std::int64_t totalCentiseconds[2];
+bool searchAbandoned;
 
 static constexpr int KING_CAPTURE = 1000000;
 static constexpr int CAPTURE_EXTENSION = 9;
 
 int alpha_beta(int side, int ply, int alpha, int beta, int depth) {
+    if (searchAbandoned) return 0;
+    if (move_time_exhausted()) {
+        searchAbandoned = true;
+        return 0;
+    }
     int best = -1;
     MoveList list = get_moves(side);
     int index;
@@ -39,6 +45,7 @@ int alpha_beta(int side, int ply, int alpha, int beta, int depth) {
         int ttFrom, ttTo;
         tt_probe(index, key, ttFrom, ttTo);
         list = order_moves(side, ply, list, ttFrom, ttTo);
+        if (searchAbandoned) return 0;
     }
 
     if (list.count <= 1 || endgameMode != 0) {
@@ -74,6 +81,7 @@ int alpha_beta(int side, int ply, int alpha, int beta, int depth) {
                 score = -alpha_beta(1 - side, ply + 10, -beta, -alpha, depth + extension);
             }
             unmake_move(side);
+            if (searchAbandoned) return 0;
         }
         report_root_move(score, i, from, to, ply);
         if (score > alpha) {

@@ -10,6 +10,9 @@
 int clockStart;
 int wallStart;
 int lapStart;
+int moveTimeLimit = NO_TIME_LIMIT;
+
+static int callsUntilClockRead;  // move_time_exhausted calls left before the next reading
 
 static const auto processStart = std::chrono::steady_clock::now();
 
@@ -38,4 +41,19 @@ int lap_time() {
     int lap = elapsed_centiseconds() - lapStart;
     lapStart = elapsed_centiseconds();
     return lap;
+}
+
+void set_move_time_limit(int centiseconds) {
+    moveTimeLimit = centiseconds;
+    callsUntilClockRead = 0;
+}
+
+// Reads no random number, so random mode's sequence is the same with or without a limit.
+bool move_time_exhausted() {
+    if (callsUntilClockRead > 0) {
+        callsUntilClockRead--;
+        return false;
+    }
+    callsUntilClockRead = CLOCK_READ_INTERVAL - 1;
+    return moveTimeLimit != NO_TIME_LIMIT && elapsed_centiseconds() >= moveTimeLimit;
 }

@@ -12,3 +12,12 @@ void start_clock();
 int elapsed_centiseconds();
 int time_used();           // what is charged against the time budget
 int lap_time();
+
+// A hard limit on one move choice, on the millisecond clock, so that no search outlives the
+// engine's clock. The search asks move_time_exhausted() on every node; the clock itself is
+// read only on one call in CLOCK_READ_INTERVAL, the first after set_move_time_limit included.
+constexpr int NO_TIME_LIMIT = 2147483647;
+constexpr int CLOCK_READ_INTERVAL = 1024;
+extern int moveTimeLimit;  // centiseconds since start_clock; NO_TIME_LIMIT when none
+void set_move_time_limit(int centiseconds);
+bool move_time_exhausted();

@@ -44,6 +44,7 @@ MoveList order_moves(int side, int ply, MoveList moves, int ttFrom, int ttTo) {
             else
                 score = evaluate_for(side);
             unmake_move(side);
+            if (searchAbandoned) return moves;  // out of time: the caller drops the list
         }
         scores[i] = score;
         if (score < DROPPED) remaining--;

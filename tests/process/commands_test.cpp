@@ -185,3 +185,19 @@ TEST(Commands, SideCommandsEndForceMode) {
     ASSERT_NE(answer, std::string::npos);
     EXPECT_EQ(count_move_lines(run.out.substr(answer)), 1);
 }
+
+// A game has room for 11,999 moves (two steps of room are kept for an en-passant capture):
+// past that, a move and "go" get one and the same refusal, naming the command line.
+TEST(Commands, FullGameRefusesMovesAndGoAlike) {
+    const char* const shuffle[] = {"g1f3", "g8f6", "f3g1", "f6g8"};
+    std::string input = "xboard\nforce\n";
+    for (int i = 0; i < 11999; i++) input += std::string(shuffle[i % 4]) + "\n";
+    input += "f6g8\ngo\nquit\n";
+    auto run = run_engine({"-xbook"}, input);
+    EXPECT_EQ(run.exitStatus, 0);
+    const std::string tail = "\nError (game too long): f6g8\nError (game too long): go\n";
+    ASSERT_GE(run.out.size(), tail.size());
+    EXPECT_EQ(run.out.substr(run.out.size() - tail.size()), tail);
+    EXPECT_EQ(run.out.find("Error (game too long)"), run.out.size() - tail.size() + 1)
+        << "the 11,999 moves before are all played";
+}

@@ -275,3 +275,76 @@ TEST(Search, StalemateInDebugModeLooksForTheResult) {
         "\nlooking for result\n\\. \\. \\. \\. \\. b n r  8\n(.*\n){10}stale 1\n"
         "z arg r = 2 , player = 1\n1/2-1/2 \\{Draw - StaleMate\\}\n$"))) << run.out;
 }
+
+namespace {
+
+// After 1.e4 e5 2.Nf3 Nc6 3.Bc4 Nf6 4.d3 Bc5, with White to move.
+const char* const ITALIAN = "e2e4\ne7e5\ng1f3\nb8c6\nf1c4\ng8f6\nd2d3\nf8c5\n";
+// Both sides' pawns pushed into each other: a first iteration of millions of captures.
+const char* const PAWN_STORM =
+    "e2e4\ne7e5\nd2d4\nd7d5\nc2c4\nc7c5\nf2f4\nf7f5\ng2g4\ng7g5\nb2b4\nb7b5\nd1d3\nd8d6\n"
+    "c1e3\nc8e6\nb1c3\nb8c6\n";
+
+// Replays the force-mode move lines of `moves` on the in-process board.
+void replay(const std::string& moves) {
+    reset_engine_state();
+    int side = 0;
+    for (const auto& move : lines_of(moves)) {
+        ASSERT_TRUE(play_if_legal(move, side)) << move;
+        side = 1 - side;
+    }
+}
+
+}  // namespace
+
+// A move choice never takes more than a quarter of the clock: with a few centiseconds left
+// the engine answers with a legal move before it could finish more than the first iteration.
+TEST(Search, AlmostNoClockStillPlaysALegalMove) {
+    struct Case { const char* name; const char* moves; int clock; };
+    const Case cases[] = {
+        {"opening, 3 cs", ITALIAN, 3},
+        {"opening, 0 cs", ITALIAN, 0},
+        {"heavy first iteration, 0 cs", PAWN_STORM, 0},
+        {"heavy first iteration, 40 cs", PAWN_STORM, 40},
+    };
+    for (const auto& c : cases) {
+        std::string clock = std::to_string(c.clock);
+        auto run = run_engine({"-xbook"}, std::string("xboard\nforce\n") + c.moves + "time " +
+                                              clock + "\nwhite\ngo\nquit\n");
+        EXPECT_EQ(run.exitStatus, 0) << c.name;
+        std::smatch m;
+        ASSERT_TRUE(std::regex_search(run.out, m, std::regex(
+            "\nz Time left =" + clock + "\nz I've got " + clock +
+            " so I'll stop after [0-9]+ csec\n((.*\n)*)move ([a-h][1-8][a-h][1-8]) \n$")))
+            << c.name << "\n" << run.out;
+        std::vector<std::string> between = lines_of(m[1]);
+        EXPECT_LE(between.size(), 1u) << c.name << "\n" << run.out;
+        for (const auto& line : between) EXPECT_TRUE(std::regex_match(line, THINKING)) << line;
+        replay(c.moves);
+        EXPECT_TRUE(play_if_legal(m[3], 0)) << c.name << ": " << m[3];
+    }
+}
+
+// With an ordinary clock the limit never bites: the iterations are the ones the engine has
+// always printed for this position (depth, score, nodes and move; time aside), as far as
+// this machine gets within the budget, and the move is the last one's.
+TEST(Search, OrdinaryClockSearchesAsItAlwaysDid) {
+    const char* const expected[] = {
+        "2 -10 T 6978 from 6 to 21",     "3 9 T 209274 from 6 to 21",
+        "4 -10 T 818689 from 6 to 21",   "5 9 T 3364153 from 6 to 21",
+        "6 -2 T 19555847 from 6 to 21",
+    };
+    auto run = run_engine({"-xbook"},
+                          std::string("xboard\nforce\n") + ITALIAN + "time 12000\nwhite\ngo\nquit\n");
+    EXPECT_EQ(run.exitStatus, 0);
+    std::vector<std::string> lines;
+    for (const auto& line : lines_of(without_times("\n" + run.out)))
+        if (std::regex_match(line, std::regex(R"(\d+ -?\d+ T \d+ from -?\d+ to -?\d+)")))
+            lines.push_back(line);
+    ASSERT_GE(lines.size(), 1u) << run.out;
+    for (std::size_t i = 0; i < lines.size() && i < std::size(expected); i++)
+        EXPECT_EQ(lines[i], expected[i]) << "iteration " << i + 1;
+    std::vector<std::string> moves = engine_moves(run.out);
+    ASSERT_EQ(moves.size(), 1u) << run.out;
+    if (lines.size() <= std::size(expected)) EXPECT_EQ(moves[0], "b1c3 ");
+}

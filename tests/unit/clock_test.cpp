@@ -101,3 +101,50 @@ TEST_F(SearchClock, ForcedMoveShiftExhaustsSecondBasedBudgets) {
     preciseClock = -1;  // the millisecond clock does not see the shift
     EXPECT_LT(time_used(), 100);
 }
+
+// The hard limit reads the clock on the first call after it is set and then once in every
+// CLOCK_READ_INTERVAL calls, so a search notices it within that many nodes.
+TEST_F(SearchClock, MoveTimeLimitIsReadOncePerInterval) {
+    start_clock();
+    set_move_time_limit(100);
+    EXPECT_FALSE(move_time_exhausted()) << "1 s left on the limit";
+    clockStart -= 2000;  // 20 s used: past the limit from now on
+    for (int call = 1; call < CLOCK_READ_INTERVAL; call++)
+        ASSERT_FALSE(move_time_exhausted()) << "call " << call << " should not read the clock";
+    EXPECT_TRUE(move_time_exhausted());
+    // The search stops at the first "true"; were it to ask on, the next reading says the same.
+    int trueCalls = 0;
+    for (int call = 0; call < CLOCK_READ_INTERVAL; call++) trueCalls += move_time_exhausted();
+    EXPECT_EQ(trueCalls, 1);
+
+    // A limit of 0 or less is reached at once, by the first call.
+    for (int limit : {0, -5}) {
+        start_clock();
+        set_move_time_limit(limit);
+        EXPECT_TRUE(move_time_exhausted()) << limit;
+    }
+    set_move_time_limit(NO_TIME_LIMIT);
+}
+
+TEST_F(SearchClock, NoLimitIsNeverReached) {
+    start_clock();
+    clockStart -= 100000000;  // a day and more
+    set_move_time_limit(NO_TIME_LIMIT);
+    for (int call = 0; call < 3 * CLOCK_READ_INTERVAL; call++)
+        ASSERT_FALSE(move_time_exhausted()) << call;
+}
+
+// Random mode draws from the generator when it charges time; the limit must not, or the
+// engine's random choices would depend on how often the search looked at the clock.
+TEST_F(SearchClock, MoveTimeLimitDrawsNoRandomNumbers) {
+    seed_random(77);
+    int first = next_random(), second = next_random();
+    seed_random(77);
+    randomMode = -1;
+    start_clock();
+    set_move_time_limit(0);
+    for (int call = 0; call < 5000; call++) move_time_exhausted();
+    set_move_time_limit(NO_TIME_LIMIT);
+    EXPECT_EQ(next_random(), first);
+    EXPECT_EQ(next_random(), second);
+}

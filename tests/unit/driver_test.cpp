@@ -8,14 +8,18 @@
 #include <cstring>
 #include <regex>
 #include <string>
+#include <vector>
 
+#include "board/make_move.h"
 #include "board/position.h"
 #include "eval/evaluate.h"
 #include "eval/piece_square.h"
 #include "frontend/display.h"
 #include "board/make_move.h"
 #include "frontend/face.h"
+#include "movegen/check.h"
 #include "search/alpha_beta.h"
+#include "search/clock.h"
 #include "search/driver.h"
 #include "search/transposition.h"
 #include "tests/support/board_setup.h"
@@ -69,7 +73,9 @@ TEST_F(Driver, BudgetSteps) {
         {2500, 0, 150, 200},     {4899, 999, 150, 200},
         {4900, 0, 0, 0},         {5999, 300, 300, 300},   // 4900 to 5999: kept up to 300
         {5999, 301, 250, 300},   {4900, 520, 250, 300},
-        {6000, 0, 0, 0},         {6000, 520, 520, 520},   // exactly 6000: always kept
+        {6000, 0, 250, 300},     {6000, 299, 250, 300},   // exactly 6000: as above 6000
+        {6000, 300, 300, 300},   {6000, 520, 520, 520},
+        {5999, 0, 0, 0},         {6001, 0, 250, 300},
         {6001, 300, 300, 300},   {12000, 450, 450, 450},  // 6001 to 12000: kept from 300 up
         {6001, 299, 250, 300},   {12000, 0, 250, 300},
         {12001, 0, 350, 400},    {13000, 999, 350, 400},
@@ -103,6 +109,10 @@ TEST_F(Driver, MoveChoiceBudgetLine) {
         {"endgame budget past the opening", FORCED_ENDGAME, 9, 13001, 0, 500},
         {"carried over from 350", FORCED_MIDDLEGAME, 9, 11000, 350, 350},
         {"carried over from 0", FORCED_MIDDLEGAME, 9, 5000, 0, 0},
+        {"first move at exactly 6000 is capped", FORCED_MIDDLEGAME, 1, 6000, 0, 150},
+        {"exactly 6000 past the opening", FORCED_MIDDLEGAME, 9, 6000, 0, 250},
+        {"endgame at exactly 6000", FORCED_ENDGAME, 9, 6000, 0, 300},
+        {"exactly 6000 keeps 350", FORCED_MIDDLEGAME, 9, 6000, 350, 350},
     };
     for (const auto& c : cases) {
         place_pieces(c.placement);
@@ -230,3 +240,63 @@ TEST_F(Driver, FirstIterationOutsideItsWindowShowsNoMove) {
     }
 }
 
+
+// With a clock of 3 centiseconds or less the limit is 0: the first search call gives up, no
+// thinking line is printed, the score goes back to the static one, nothing is stored, and the
+// first generated move that does not leave the own king attacked is played.
+TEST_F(Driver, NoTimeAtAllPlaysTheFirstLegalMove) {
+    // White is in check from the rook on e8: the pawn moves and Ke2 are illegal.
+    place_pieces("4r2k/8/8/8/8/8/P7/4K3");
+    gamePly = 9;
+    timeLeft = 3;
+    int staticScore = evaluate_for(0) + 500;  // endgame: three pieces or fewer
+    std::string out = choose(0);
+    EXPECT_EQ(out, "z I've got 3 so I'll stop after 50 csec\nmove e1f1 \n");
+    EXPECT_EQ(searchScore, staticScore);
+    EXPECT_EQ(placement_of_board(), "4r2k/8/8/8/8/8/P7/5K2");
+    for (int slot = 0; slot < 32768; slot++)
+        ASSERT_EQ(transpositionTable[slot].keyLow | transpositionTable[slot].keyHigh, 0u) << slot;
+    EXPECT_EQ(moveTimeLimit, NO_TIME_LIMIT) << "the limit belongs to one move choice";
+    EXPECT_FALSE(searchAbandoned);
+}
+
+// A search given up in the middle takes every move back: the board afterwards is the board
+// before plus the one move played, and that move is legal and is the last settled iteration's.
+TEST_F(Driver, SearchGivenUpMidwayLeavesOnlyThePlayedMove) {
+    for (int timeLeftCase : {0, 20, 40, 80}) {
+        reset_engine_state();
+        play_moves({"e2e4", "e7e5", "g1f3", "b8c6", "f1c4", "g8f6", "d2d3", "f8c5"});
+        std::string before = placement_of_board();
+        int plyBefore = gamePly;
+        timeLeft = timeLeftCase;
+        timeBudget = 0;
+        std::string out = choose(0);
+        std::vector<std::string> lines;
+        for (std::size_t at = 0, next; at < out.size(); at = next + 1) {
+            next = out.find('\n', at);
+            ASSERT_NE(next, std::string::npos) << "unterminated output: " << out;
+            lines.push_back(out.substr(at, next - at));
+        }
+        ASSERT_GE(lines.size(), 2u) << out;
+        std::regex thinking("[0-9]+ -?[0-9]+ [0-9]+ [0-9]+ from (-?[0-9]+) to (-?[0-9]+)");
+        std::regex failNote("z \\*.*fail.*");
+        std::regex moveLine("move ([a-h][1-8])([a-h][1-8]) ");
+        std::smatch m;
+        ASSERT_TRUE(std::regex_match(lines.back(), m, moveLine)) << out;
+        int from = sq(m[1].str().c_str()), to = sq(m[2].str().c_str());
+        std::string settled;
+        for (std::size_t i = 1; i + 1 < lines.size(); i++) {
+            std::smatch t;
+            bool isThinking = std::regex_match(lines[i], t, thinking);
+            EXPECT_TRUE(isThinking || std::regex_match(lines[i], failNote)) << lines[i];
+            if (isThinking && t[1] != "0") settled = t[1].str() + " " + t[2].str();
+        }
+        if (!settled.empty())
+            EXPECT_EQ(settled, std::to_string(from) + " " + std::to_string(to)) << out;
+        EXPECT_EQ(gamePly, plyBefore + 1);
+        EXPECT_FALSE(in_check(0)) << "the move played must not leave the king attacked";
+        unmake_move(0);
+        EXPECT_EQ(placement_of_board(), before) << "time " << timeLeftCase;
+        EXPECT_EQ(gamePly, plyBefore);
+    }
+}
