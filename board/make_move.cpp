@@ -27,7 +27,7 @@ static void toggle(Bitboard& set, int sq) { set ^= singleBit[sq]; }
 int do_move(int from, int to) {
     if (undoTop + 1 >= UNDO_CAPACITY) {
         std::printf("ERROR: move stack full, move %d-%d refused\n", from, to);
-        return 666;
+        return REFUSED_MOVE;
     }
     if (from == CASTLING) {
         do_castle(to);
@@ -51,7 +51,7 @@ int do_move(int from, int to) {
     if (piece == 0) {
         std::printf("ERROR: Trying to move %d-%d, but %d is empty\n", from, to, from);
         std::getchar();
-        return 666;
+        return REFUSED_MOVE;
     }
 
     int target = to;
@@ -128,10 +128,10 @@ struct CastleSquares { int k0, k1, r0, r1; };
 
 static bool castle_squares(int code, CastleSquares& s) {
     switch (code) {
-    case 20000: s = {3, 5, 7, 4}; return true;
-    case 30000: s = {3, 1, 0, 2}; return true;
-    case 50000: s = {59, 61, 63, 60}; return true;
-    case 60000: s = {59, 57, 56, 58}; return true;
+    case WHITE_LONG_CASTLE: s = {3, 5, 7, 4}; return true;
+    case WHITE_SHORT_CASTLE: s = {3, 1, 0, 2}; return true;
+    case BLACK_LONG_CASTLE: s = {59, 61, 63, 60}; return true;
+    case BLACK_SHORT_CASTLE: s = {59, 57, 56, 58}; return true;
     default: return false;
     }
 }
@@ -139,7 +139,7 @@ static bool castle_squares(int code, CastleSquares& s) {
 bool castling_pieces_ready(int code) {
     CastleSquares s;
     if (!castle_squares(code, s)) return false;
-    int sign = code < 40000 ? 1 : -1;
+    int sign = code < BLACK_LONG_CASTLE ? 1 : -1;
     if (board.currBoard[s.k0] != 6 * sign || board.currBoard[s.r0] != 2 * sign) return false;
     int low = s.k0 < s.r0 ? s.k0 : s.r0, high = s.k0 < s.r0 ? s.r0 : s.k0;
     for (int sq = low + 1; sq < high; sq++)
@@ -156,12 +156,12 @@ void do_castle(int code) {
         board.occupied = board.w | board.b;
         return;
     }
-    bool white = code < 40000;
+    bool white = code < BLACK_LONG_CASTLE;
     switch (code) {
-    case 20000: wQRookMoves++; wKingMoves++; wQRookSq = 4; break;
-    case 30000: wKRookMoves++; wKingMoves++; wKRookSq = 2; break;
-    case 50000: bQRookMoves++; bKingMoves++; bQRookSq = 60; break;
-    case 60000: bKRookMoves++; bKingMoves++; bKRookSq = 58; break;
+    case WHITE_LONG_CASTLE: wQRookMoves++; wKingMoves++; wQRookSq = 4; break;
+    case WHITE_SHORT_CASTLE: wKRookMoves++; wKingMoves++; wKRookSq = 2; break;
+    case BLACK_LONG_CASTLE: bQRookMoves++; bKingMoves++; bQRookSq = 60; break;
+    case BLACK_SHORT_CASTLE: bKRookMoves++; bKingMoves++; bKRookSq = 58; break;
     }
     Bitboard& king = white ? board.wK : board.bK;
     Bitboard& rooks = white ? board.wR : board.bR;
@@ -182,12 +182,12 @@ static void undo_castle(int code) {
         std::printf("Invalid castling type\n");
         return;
     }
-    bool white = code < 40000;
+    bool white = code < BLACK_LONG_CASTLE;
     switch (code) {
-    case 20000: wQRookMoves--; wKingMoves--; wQRookSq = 7; break;
-    case 30000: wKRookMoves--; wKingMoves--; wKRookSq = 0; break;
-    case 50000: bQRookMoves--; bKingMoves--; bQRookSq = 63; break;
-    case 60000: bKRookMoves--; bKingMoves--; bKRookSq = 56; break;
+    case WHITE_LONG_CASTLE: wQRookMoves--; wKingMoves--; wQRookSq = 7; break;
+    case WHITE_SHORT_CASTLE: wKRookMoves--; wKingMoves--; wKRookSq = 0; break;
+    case BLACK_LONG_CASTLE: bQRookMoves--; bKingMoves--; bQRookSq = 63; break;
+    case BLACK_SHORT_CASTLE: bKRookMoves--; bKingMoves--; bKRookSq = 56; break;
     }
     Bitboard& king = white ? board.wK : board.bK;
     Bitboard& rooks = white ? board.wR : board.bR;

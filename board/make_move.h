@@ -1,9 +1,9 @@
 // board/make_move.h: the only way the position changes.
 // do_move / do_castle / undo_move change the board and the castling fields and keep the undo
 // stack; make_move / unmake_move wrap them and also keep the position history and gamePly.
-// Moves are (from, to) pairs: castling is from 10000 with to 20000 (white e1c1), 30000
-// (white e1g1), 50000 (black e8c8) or 60000 (black e8g8); a promotion moves the target
-// square by +8k (white) or -8k (black), k = 1 rook, 2 knight, 3 bishop, 4 queen.
+// Moves are (from, to) pairs: castling is from CASTLING with one of the four castling codes
+// below as to; a promotion moves the target square by +8k (white) or -8k (black), k = 1
+// rook, 2 knight, 3 bishop, 4 queen.
 #pragma once
 #include <cstdint>
 
@@ -30,6 +30,14 @@ struct UndoRecord {
 };
 
 constexpr int CASTLING = 10000;
+constexpr int WHITE_LONG_CASTLE = 20000;   // e1c1
+constexpr int WHITE_SHORT_CASTLE = 30000;  // e1g1
+constexpr int WHITE_BOTH_CASTLES = 40000;  // castle_rights only: either way is open
+constexpr int BLACK_LONG_CASTLE = 50000;   // e8c8
+constexpr int BLACK_SHORT_CASTLE = 60000;  // e8g8
+constexpr int BLACK_BOTH_CASTLES = 70000;  // castle_rights only
+constexpr int REFUSED_MOVE = 666;          // do_move's answer to a move it cannot make
+
 constexpr int GAME_PLY_LIMIT = 12000;            // moves a game may keep on the stack
 constexpr int UNDO_CAPACITY = GAME_PLY_LIMIT + 256;  // plus the deepest search line
 
@@ -40,7 +48,7 @@ extern int gamePly;  // half-move counter: make_move adds one, unmake_move takes
 extern int lastHistoryIndex;          // history slot of the position the last make_move made
 extern std::uint64_t lastHashKey;     // and its key
 
-int do_move(int from, int to);  // captured code, 0 for castling, 666 when refused
+int do_move(int from, int to);  // captured code, 0 for castling, REFUSED_MOVE when refused
 void do_castle(int code);
 void undo_move();
 

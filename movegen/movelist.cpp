@@ -1,6 +1,7 @@
 // movegen/movelist.cpp: turns the board into the move list of one side.
 #include "movegen/movelist.h"
 
+#include "board/make_move.h"
 #include "board/position.h"
 #include "movegen/attacks.h"
 #include "movegen/tables.h"
@@ -56,8 +57,8 @@ int generate_moves(int side, int slot) {
     Bitboard longSafe = side == 0 ? wLongSafe : bLongSafe;
     Bitboard shortSafe = side == 0 ? wShortSafe : bShortSafe;
     Bitboard bothSafe = side == 0 ? wBothSafe : bBothSafe;
-    int longCode = side == 0 ? 20000 : 50000;
-    int shortCode = side == 0 ? 30000 : 60000;
+    int longCode = side == 0 ? WHITE_LONG_CASTLE : BLACK_LONG_CASTLE;
+    int shortCode = side == 0 ? WHITE_SHORT_CASTLE : BLACK_SHORT_CASTLE;
 
     if (code == longCode) {
         if ((attacked & longSafe) == 0) return add_castle_moves(code, count, 0);
@@ -83,16 +84,18 @@ int castle_rights(int side) {
     if (side == 0) {
         if (wKingMoves != 0) return 0;
         int code = 0;
-        if (wQRookMoves == 0 && wQRookSq == 7 && (board.w & wLongEmpty) == 0) code = 20000;
+        if (wQRookMoves == 0 && wQRookSq == 7 && (board.w & wLongEmpty) == 0)
+            code = WHITE_LONG_CASTLE;
         if (wKRookMoves != 0 || wKRookSq != 0 || (board.w & wShortEmpty) != 0) return code;
-        return code == 20000 ? 40000 : 30000;
+        return code == WHITE_LONG_CASTLE ? WHITE_BOTH_CASTLES : WHITE_SHORT_CASTLE;
     }
     if (side == 1) {
         if (bKingMoves != 0) return 0;
         int code = 0;
-        if (bQRookMoves == 0 && bQRookSq == 63 && (board.b & bLongEmpty) == 0) code = 50000;
+        if (bQRookMoves == 0 && bQRookSq == 63 && (board.b & bLongEmpty) == 0)
+            code = BLACK_LONG_CASTLE;
         if (bKRookMoves != 0 || bKRookSq != 56 || (board.b & bShortEmpty) != 0) return code;
-        return code == 50000 ? 70000 : 60000;
+        return code == BLACK_LONG_CASTLE ? BLACK_BOTH_CASTLES : BLACK_SHORT_CASTLE;
     }
     return 0;
 }
@@ -115,11 +118,12 @@ Bitboard attacked_squares(int side) {
 int add_castle_moves(int code, int count, int slot) {
     (void)slot;
     if (count >= MAX_MOVES) return count;
-    moveFrom[count] = 10000;
+    moveFrom[count] = CASTLING;
     moveTo[count] = code;
-    if (code == 40000 || code == 70000) {
-        moveTo[count] = code == 40000 ? 20000 : 50000;
-        return append(count + 1, 10000, code == 40000 ? 30000 : 60000);
+    if (code == WHITE_BOTH_CASTLES || code == BLACK_BOTH_CASTLES) {
+        moveTo[count] = code == WHITE_BOTH_CASTLES ? WHITE_LONG_CASTLE : BLACK_LONG_CASTLE;
+        int shortCode = code == WHITE_BOTH_CASTLES ? WHITE_SHORT_CASTLE : BLACK_SHORT_CASTLE;
+        return append(count + 1, CASTLING, shortCode);
     }
     return count + 1;
 }

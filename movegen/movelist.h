@@ -7,7 +7,7 @@
 #include "board/bitboard.h"
 
 struct Move {
-    int from;  // 0..63, or 10000 for castling
+    int from;  // 0..63, or CASTLING
     int to;    // target square, promotion-offset square, or castling code
 };
 
@@ -24,6 +24,6 @@ extern int moveTo[MAX_MOVES];
 
 int generate_moves(int side, int slot);  // returns the number of entries written
 MoveList get_moves(int side);            // a copy of generate_moves(side, 0), zero-filled past count
-int castle_rights(int side);             // 0, 20000/30000/40000 (white), 50000/60000/70000 (black)
+int castle_rights(int side);             // 0 or a castling code, the "both" codes included
 Bitboard attacked_squares(int side);     // squares attacked or occupied by the opponent of side
 int add_castle_moves(int code, int count, int slot);

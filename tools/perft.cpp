@@ -29,10 +29,10 @@ static std::uint64_t perft(int side, int depth) {
 
 static void move_text(const Move& m, char* out) {
     switch (m.to) {
-    case 20000: std::strcpy(out, "e1c1"); return;
-    case 30000: std::strcpy(out, "e1g1"); return;
-    case 50000: std::strcpy(out, "e8c8"); return;
-    case 60000: std::strcpy(out, "e8g8"); return;
+    case WHITE_LONG_CASTLE: std::strcpy(out, "e1c1"); return;
+    case WHITE_SHORT_CASTLE: std::strcpy(out, "e1g1"); return;
+    case BLACK_LONG_CASTLE: std::strcpy(out, "e8c8"); return;
+    case BLACK_SHORT_CASTLE: std::strcpy(out, "e8g8"); return;
     }
     int to = target_square(m.from, m.to);
     out[0] = char('h' - m.from % 8);
