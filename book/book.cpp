@@ -5,27 +5,23 @@
 #include <ctime>
 
 #include "board/random.h"
-#include "frontend/face.h"
-#include "frontend/notation.h"
 
 BookLine bookLines[BOOK_CAPACITY];
 int bookLineCount;
 char usrpath[USRPATH_SIZE];
 
-void load_book(const char* fileName) {
-    sideToMove = 0;
-    bookEnabled = 0;
+bool load_book(const char* fileName) {
     std::FILE* file = std::fopen(fileName, "r");
     if (file == nullptr) {
         std::printf("Error: Can't Find the opening book\n");
-        return;
+        return false;
     }
-    bookEnabled = 1;
     std::memset(usrpath, 0, sizeof usrpath);
     std::printf("building book...");
     std::fflush(stdout);
     bookLineCount = read_book_lines(file);
     std::printf("done\n");
+    return true;
 }
 
 // Keys are drawn in file order right after seeding with the time, so the order depends
@@ -66,9 +62,9 @@ static void append_to_usrpath(const char* move, std::size_t length, int side) {
     usrpath[used + extra] = '\0';
 }
 
-void add_to_usrpath(int side) {
-    std::printf("\nadding '%s' to usrpath '%s' \n", inputLine, usrpath);
-    append_to_usrpath(inputLine, strnlen(inputLine, 4), side);
+void add_to_usrpath(const char* moveText, int side) {
+    std::printf("\nadding '%s' to usrpath '%s' \n", moveText, usrpath);
+    append_to_usrpath(moveText, strnlen(moveText, 4), side);
     std::printf("\n'%s'\n", usrpath);
 }
 
@@ -85,21 +81,19 @@ static const char* next_book_move(const char* text, std::size_t pathLength) {
     return move;
 }
 
-int book_move(int side) {
+const char* book_move(int side) {
+    static char text[5];
     std::size_t pathLength = std::strlen(usrpath);
-    for (int n = 0; n < bookLineCount; n++) {
-        const char* move = next_book_move(bookLines[n].text, pathLength);
+    for (int line = 0; line < bookLineCount; line++) {
+        const char* move = next_book_move(bookLines[line].text, pathLength);
         if (move == nullptr) continue;
         append_to_usrpath(move, 4, side);
-        std::memset(inputLine, 0, sizeof inputLine);
-        std::memcpy(inputLine, move, 4);
-        // A move that does not decode, is not generated here or leaves the king attacked
-        // (the book may be out of step after undo) ends the book like a missing line.
-        if (!play_book_move()) break;
-        std::printf("zthat was a book move\n");
-        return 1;
+        std::memcpy(text, move, 4);
+        return text;
     }
-    bookEnabled = 0;
-    std::printf("leaving book\n");
-    return 0;
+    return nullptr;
+}
+
+void book_move_played(bool played) {
+    std::printf(played ? "zthat was a book move\n" : "leaving book\n");
 }

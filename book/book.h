@@ -15,8 +15,13 @@ extern BookLine bookLines[BOOK_CAPACITY];
 extern int bookLineCount;
 extern char usrpath[USRPATH_SIZE];
 
-void load_book(const char* fileName);
+bool load_book(const char* fileName);  // false (after saying so) when the file is missing
 int read_book_lines(std::FILE* file);
 void sort_book(int first, int last);
-void add_to_usrpath(int side);
-int book_move(int side);  // 1 after playing a book move, 0 when the book has none
+// Adds the first four characters of the text of a move side made (fewer if it is shorter).
+void add_to_usrpath(const char* moveText, int side);
+// The four characters of the first shuffled line's move after usrpath, already added to
+// usrpath as side's move; nullptr when no line has one. The caller plays it if it can and
+// then tells the book whether it did: a move that is not played ends the book for the game.
+const char* book_move(int side);
+void book_move_played(bool played);

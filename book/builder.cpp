@@ -7,7 +7,6 @@
 
 #include "board/make_move.h"
 #include "board/position.h"
-#include "frontend/face.h"
 #include "movegen/movelist.h"
 
 int lineNumber;
@@ -86,10 +85,10 @@ int read_token(std::FILE* file, char* dest) {
     return 1;
 }
 
-void find_and_make(int count, int piece, int fromFile, int toFile, int toRank) {
+void find_and_make(const MoveList& moves, int piece, int fromFile, int toFile, int toRank) {
     lastFrom = lastTo = -1;
-    for (int k = 0; k < count; k++) {
-        int from = moveFrom[k], to = moveTo[k];
+    for (int k = 0; k < moves.count; k++) {
+        int from = moves.moves[k].from, to = moves.moves[k].to;
         if (from == CASTLING) continue;
         if (fromFile != -1 && fromFile != from % 8) continue;
         if (std::abs(board.currBoard[from]) != piece) continue;
@@ -129,7 +128,7 @@ static void square_text(char* out, int square) {
 // the pieces in its way, so the board would not come back to the start position.
 static bool make_castling(int side, int code) {
     int rights = castle_rights(side);
-    if (rights != code && rights != (side == 0 ? 40000 : 70000)) return false;
+    if (rights != code && rights != (side == 0 ? WHITE_BOTH_CASTLES : BLACK_BOTH_CASTLES)) return false;
     if (!castling_pieces_ready(code)) return false;
     do_move(CASTLING, code);
     builderMoves++;
@@ -173,10 +172,10 @@ static Pass build_one_game(std::FILE* in, std::FILE* out, int& linesWritten) {
             p = 2;
             if (std::strcmp(move, "O-O") == 0) {
                 append_text(line, LINE_SIZE, "e1g1");
-                if (!make_castling(0, 30000)) fits = false;
+                if (!make_castling(0, WHITE_SHORT_CASTLE)) fits = false;
             } else if (std::strcmp(move, "O-O-O") == 0) {
                 append_text(line, LINE_SIZE, "e1c1");
-                if (!make_castling(0, 20000)) fits = false;
+                if (!make_castling(0, WHITE_LONG_CASTLE)) fits = false;
             } else {
                 side = 0;
             }
@@ -185,22 +184,22 @@ static Pass build_one_game(std::FILE* in, std::FILE* out, int& linesWritten) {
             p = 0;
             if (std::strcmp(move, "O-O") == 0) {
                 append_text(line, LINE_SIZE, "e8g8");
-                if (!make_castling(1, 60000)) fits = false;
+                if (!make_castling(1, BLACK_SHORT_CASTLE)) fits = false;
             } else if (std::strcmp(move, "O-O-O") == 0) {
                 append_text(line, LINE_SIZE, "e8c8");
-                if (!make_castling(1, 50000)) fits = false;
+                if (!make_castling(1, BLACK_LONG_CASTLE)) fits = false;
             } else {
                 side = 1;
             }
         }
 
         if (side >= 0) {
-            int count = generate_moves(side, 0);
+            MoveList moves = get_moves(side);
             std::size_t length = std::strlen(move);
             if (length == 2) {
-                find_and_make(count, piece, -1, file_index(move[0]), digit_value(move[1]));
+                find_and_make(moves, piece, -1, file_index(move[0]), digit_value(move[1]));
             } else if (length == 3) {
-                find_and_make(count, piece, file_index(move[0]), file_index(move[1]),
+                find_and_make(moves, piece, file_index(move[0]), file_index(move[1]),
                               digit_value(move[2]));
             } else {
                 std::fprintf(stderr, "%d: ", lineNumber);
@@ -237,7 +236,7 @@ static Pass build_one_game(std::FILE* in, std::FILE* out, int& linesWritten) {
     return Pass::Done;
 }
 
-int make_book(const char* gameFile, const char* outputFile) {
+int make_book(const char* gameFile, const char* outputFile, int startLine) {
     std::FILE* in = std::fopen(gameFile, "r");
     if (in == nullptr) return 0;
     std::FILE* out = std::fopen(outputFile, "w");
@@ -246,7 +245,7 @@ int make_book(const char* gameFile, const char* outputFile) {
         return 0;
     }
     bool cut = false;
-    while (lineNumber < bookStartLine - 1) {
+    while (lineNumber < startLine - 1) {
         if (next_char(in) == EOF) {
             cut = true;
             break;

@@ -4,17 +4,23 @@
 #pragma once
 #include <cstdio>
 
+#include "movegen/movelist.h"
+
 extern int lineNumber;        // newlines read so far from the game file
 extern int builderMoves;      // moves made on the board for the current game
 extern int lastFrom, lastTo;  // the move find_and_make made, -1 when none fitted
 
-// 0 when a file cannot be opened, 1 after a run; a move text it cannot read ends the program.
-int make_book(const char* gameFile, const char* outputFile);
+// Reads games from line startLine of gameFile on (the whole file for 1 or less) and writes
+// the book lines to outputFile. 0 when a file cannot be opened, 1 after a run; a move text
+// it cannot read ends the program.
+int make_book(const char* gameFile, const char* outputFile, int startLine);
 
 int next_char(std::FILE* file);
 int skip_space(std::FILE* file);
 int read_token(std::FILE* file, char* dest);  // 1 token read, 0 end of input, -1 input cut short
-void find_and_make(int count, int piece, int fromFile, int toFile, int toRank);
+// Makes the first of moves that is an ordinary move of piece (a code 1..6) to the square
+// (toFile, toRank), from the file fromFile unless that is -1.
+void find_and_make(const MoveList& moves, int piece, int fromFile, int toFile, int toRank);
 void unmake_all();
 
 int file_index(int c);      // 7 for 'a' ... 0 for 'h', -1 otherwise

@@ -125,6 +125,17 @@ int detect_move() {
     return 0;
 }
 
+// The book's move when it has one that can be played here. A move that does not decode, is
+// not generated here or leaves the king attacked (the book may be out of step after undo)
+// ends the book like a missing line.
+static bool play_from_book() {
+    const char* text = book_move(sideToMove);
+    bool played = text != nullptr && play_book_move(text);
+    if (!played) bookEnabled = 0;
+    book_move_played(played);
+    return played;
+}
+
 void computer_move() {
     forceMode = 0;
     if (interfaceMode == 0) std::printf(sideToMove == 0 ? "WHITE computer_move()\n" : "BLACK computer_move()\n");
@@ -134,7 +145,7 @@ void computer_move() {
         std::printf("Error (game too long): %s", inputLine);
     } else {
         int before = game_steps_made();
-        if (!(bookEnabled && gamePly <= 10 && book_move(sideToMove))) choose_move(sideToMove);
+        if (!(bookEnabled && gamePly <= 10 && play_from_book())) choose_move(sideToMove);
         if (game_steps_made() > before) record_game_move(sideToMove, game_steps_made() - before);
         sideToMove = 1 - sideToMove;
     }

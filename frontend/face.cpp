@@ -91,10 +91,13 @@ int engine_main(int argc, char** argv) {
     parse_options(argc, argv);
     init_tables();
     if (buildBook) {
-        make_book("../bookstuff/book.txt", "mbook.txt");
+        make_book("../bookstuff/book.txt", "mbook.txt", bookStartLine);
         std::printf("donemakebook\n");
     }
-    if (bookEnabled) load_book("zemurbook.txt");
+    if (bookEnabled) {
+        sideToMove = 0;
+        bookEnabled = load_book("zemurbook.txt") ? 1 : 0;
+    }
     start_interface();
     return 0;
 }

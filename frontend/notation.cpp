@@ -39,11 +39,11 @@ bool decode_move_text(const char* text, int* from, int* to) {
 void map_castling(int from, int* mappedFrom, int* to) {
     *mappedFrom = from;
     if (from == 59 && board.currBoard[59] == -6) {
-        if (*to == 57) { *mappedFrom = CASTLING; *to = 60000; }
-        else if (*to == 61) { *mappedFrom = CASTLING; *to = 50000; }
+        if (*to == 57) { *mappedFrom = CASTLING; *to = BLACK_SHORT_CASTLE; }
+        else if (*to == 61) { *mappedFrom = CASTLING; *to = BLACK_LONG_CASTLE; }
     } else if (from == 3 && board.currBoard[3] == 6) {
-        if (*to == 1) { *mappedFrom = CASTLING; *to = 30000; }
-        else if (*to == 5) { *mappedFrom = CASTLING; *to = 20000; }
+        if (*to == 1) { *mappedFrom = CASTLING; *to = WHITE_SHORT_CASTLE; }
+        else if (*to == 5) { *mappedFrom = CASTLING; *to = WHITE_LONG_CASTLE; }
     }
 }
 
@@ -146,11 +146,13 @@ void parse_user_move() {
     record_game_move(side, steps + 1);
     sideToMove = 1 - sideToMove;
     if (interfaceMode == 0) print_board(board.currBoard);
-    if (bookEnabled && gamePly <= 10) add_to_usrpath(1 - sideToMove);
+    if (bookEnabled && gamePly <= 10) add_to_usrpath(inputLine, 1 - sideToMove);
     if (forceMode == 0) computer_move();
 }
 
-int play_book_move() {
+int play_book_move(const char* text) {
+    std::memset(inputLine, 0, sizeof inputLine);
+    std::memcpy(inputLine, text, 4);
     int from, to;
     if (!decode_move_text(inputLine, &from, &to)) return 0;
     map_castling(from, &from, &to);
@@ -170,10 +172,10 @@ void print_engine_move(int from, int to) {
     char text[7] = "?????\n";
     text[4] = ' ';
     switch (to) {
-    case 60000: std::memcpy(text, "e8g8", 4); break;
-    case 50000: std::memcpy(text, "e8c8", 4); break;
-    case 30000: std::memcpy(text, "e1g1", 4); break;
-    case 20000: std::memcpy(text, "e1c1", 4); break;
+    case BLACK_SHORT_CASTLE: std::memcpy(text, "e8g8", 4); break;
+    case BLACK_LONG_CASTLE: std::memcpy(text, "e8c8", 4); break;
+    case WHITE_SHORT_CASTLE: std::memcpy(text, "e1g1", 4); break;
+    case WHITE_LONG_CASTLE: std::memcpy(text, "e1c1", 4); break;
     default:
         if (from < 0 || from > 63)
             std::printf("face (part of the engine) can't understand engine's move %d,%d\n", from, to);

@@ -5,7 +5,9 @@
 
 void parse_user_move();                   // plays the move text in inputLine for sideToMove
 int is_legal_move(int side, int from, int to);  // 0 refuses (after "Illegal move"), -1 accepts
-int play_book_move();                     // -1 when the book move in inputLine was played
+// Puts the four characters of a book move into inputLine and plays them for sideToMove
+// when they decode to a move generated here that keeps the king safe: -1 when played.
+int play_book_move(const char* text);
 void print_engine_move(int from, int to);
 void print_result(int result, int side);  // 0 engine mated, 1 engine mates, 2 stalemate
 void check_game_end(int side, int from, int to);

@@ -12,6 +12,7 @@
 #include "board/position.h"
 #include "book/book.h"
 #include "frontend/face.h"
+#include "frontend/notation.h"
 #include "movegen/tables.h"
 
 static void start_once() {
@@ -43,10 +44,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const char* const paths[] = {"", "e2e4", "e2e4e7e5 ", "d2d4d7d5 c2c4"};
     for (const char* path : paths) {
         std::snprintf(usrpath, sizeof usrpath, "%s", path);
-        bookEnabled = 1;
         sideToMove = int(std::strlen(path) % 9 == 4);
         int made = undoTop;
-        book_move(sideToMove);
+        const char* text = book_move(sideToMove);
+        if (text != nullptr) play_book_move(text);
         while (undoTop > made) unmake_move(sideToMove);
         if (std::memcmp(&board, &before, sizeof board) != 0) std::abort();
     }

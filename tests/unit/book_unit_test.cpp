@@ -12,7 +12,8 @@
 
 #include "board/random.h"
 #include "book/book.h"
-#include "frontend/face.h"
+#include "tests/support/board_setup.h"
+#include "tests/support/snapshot.h"
 
 // Entry texts live in a pool that stays reachable for the whole run, as the book's own do.
 static char* copy_of(const char* text) {
@@ -132,8 +133,7 @@ TEST(AddToUsrpath, AppendThatWouldPass255CharactersIsDropped) {
     for (const auto& c : cases) {
         std::memset(usrpath, 0, sizeof usrpath);
         std::memset(usrpath, 'x', std::size_t(c.used));
-        std::snprintf(inputLine, sizeof inputLine, "%s", c.input);
-        add_to_usrpath(c.side);
+        add_to_usrpath(c.input, c.side);
         std::string path = usrpath;
         EXPECT_EQ(int(path.size()), c.expectedLength) << c.used << " " << c.side;
         if (c.expectedLength > c.used) {
@@ -142,4 +142,43 @@ TEST(AddToUsrpath, AppendThatWouldPass255CharactersIsDropped) {
                 << c.used << " " << c.side;
         }
     }
+}
+
+// The book hands back the text of its move and leaves playing it to the caller.
+TEST(BookMove, ReturnsTheMoveTextAfterThePathAndAddsIt) {
+    struct LookupCase { const char* path; int side; const char* move; const char* pathAfter; };
+    const LookupCase cases[] = {
+        {"", 0, "d2d4", "d2d4"},                          // the first line that fits
+        {"e2e4", 1, "e7e5", "e2e4e7e5 "},                 // a black move ends with a space
+        {"e2e4e7e5 ", 0, "g1f3", "e2e4e7e5 g1f3"},
+        {"e2e4e7e5 g1f3", 1, nullptr, "e2e4e7e5 g1f3"},   // only three characters follow
+        {"c2c4", 1, nullptr, "c2c4"},                     // no line starts so
+    };
+    const char* const lines[] = {"0d2d4d7d5\n", "1e2e4e7e5 g1f3b8c\n", "2e2e4e7e5 g1f3\n"};
+    reset_engine_state();
+    Snapshot before = Snapshot::take();
+    for (const auto& c : cases) {
+        for (int i = 0; i < 3; i++) bookLines[i] = BookLine{copy_of(lines[i]), i * 1000};
+        bookLineCount = 3;
+        std::snprintf(usrpath, sizeof usrpath, "%s", c.path);
+        testing::internal::CaptureStdout();
+        const char* move = book_move(c.side);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << c.path;
+        if (c.move == nullptr) {
+            EXPECT_EQ(move, nullptr) << c.path;
+        } else {
+            ASSERT_NE(move, nullptr) << c.path;
+            EXPECT_EQ(std::string(move), c.move) << c.path;
+        }
+        EXPECT_EQ(std::string(usrpath), c.pathAfter) << c.path;
+        EXPECT_EQ(Snapshot::take().diff(before), "") << c.path;
+    }
+    bookLineCount = 0;
+}
+
+TEST(BookMove, TheCallerSaysWhetherTheMoveWasPlayed) {
+    testing::internal::CaptureStdout();
+    book_move_played(true);
+    book_move_played(false);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "zthat was a book move\nleaving book\n");
 }

@@ -105,8 +105,7 @@ TEST(FindAndMake, MatchesPieceFileAndTarget) {
         place_pieces(c.placement);
         std::string placement = placement_of_board();
         builderMoves = 0;
-        int count = generate_moves(c.side, 0);
-        find_and_make(count, c.piece, c.fromFile, file_index(c.toFile), c.toRank);
+        find_and_make(get_moves(c.side), c.piece, c.fromFile, file_index(c.toFile), c.toRank);
         if (c.from == nullptr) {
             EXPECT_EQ(lastFrom, -1) << c.name;
             EXPECT_EQ(lastTo, -1) << c.name;
@@ -125,9 +124,9 @@ TEST(FindAndMake, MatchesPieceFileAndTarget) {
 TEST(FindAndMake, UnmakeAllRestoresTheStartPosition) {
     reset_engine_state();
     builderMoves = 0;
-    find_and_make(generate_moves(0, 0), 1, -1, file_index('e'), 4);
-    find_and_make(generate_moves(1, 0), 1, -1, file_index('d'), 5);
-    find_and_make(generate_moves(0, 0), 1, file_index('e'), file_index('d'), 5);
+    find_and_make(get_moves(0), 1, -1, file_index('e'), 4);
+    find_and_make(get_moves(1), 1, -1, file_index('d'), 5);
+    find_and_make(get_moves(0), 1, file_index('e'), file_index('d'), 5);
     ASSERT_EQ(builderMoves, 3);
     EXPECT_EQ(placement_of_board(), "rnbqkbnr/ppp1pppp/8/3P4/8/8/PPPP1PPP/RNBQKBNR");
     unmake_all();
