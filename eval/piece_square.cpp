@@ -1,7 +1,7 @@
 // eval/piece_square.cpp: the tables, one row per rank from rank 1, columns h to a.
 #include "eval/piece_square.h"
 
-int whitePawnValues[64] = {
+const int whitePawnValues[64] = {
     0, 0, 0, 0, 0, 0, 0, 0,
     750, 750, 750, 750, 750, 750, 750, 750,
     800, 810, 820, 830, 830, 820, 810, 800,
@@ -12,7 +12,7 @@ int whitePawnValues[64] = {
     9000, 9010, 9020, 9030, 9030, 9020, 9010, 9000,
 };
 
-int blackPawnValues[64] = {
+const int blackPawnValues[64] = {
     9000, 9010, 9020, 9030, 9030, 9020, 9010, 9000,
     1200, 1210, 1220, 1230, 1230, 1220, 1210, 1200,
     1100, 1110, 1120, 1130, 1130, 1120, 1110, 1100,
@@ -24,7 +24,7 @@ int blackPawnValues[64] = {
 };
 
 // Not symmetric between the wings: b6 (entry 46) is 3000 where g6 has 2900.
-int knightValues[64] = {
+const int knightValues[64] = {
     2700, 2700, 2700, 2700, 2700, 2700, 2700, 2700,
     2700, 2900, 2900, 2900, 2900, 2900, 2900, 2700,
     2700, 2900, 3000, 3000, 3000, 3000, 2900, 2700,
@@ -35,7 +35,7 @@ int knightValues[64] = {
     2700, 2700, 2700, 2700, 2700, 2700, 2700, 2700,
 };
 
-int bishopValues[64] = {
+const int bishopValues[64] = {
     3100, 2950, 2950, 2900, 2900, 2950, 2950, 3100,
     2950, 3100, 3050, 3050, 3050, 3050, 3100, 2950,
     2950, 3050, 3050, 3050, 3050, 3050, 3050, 2950,
@@ -46,7 +46,7 @@ int bishopValues[64] = {
     3100, 2950, 2950, 2900, 2900, 2950, 2950, 3100,
 };
 
-int whiteRookValues[64] = {
+const int whiteRookValues[64] = {
     4775, 4825, 4875, 4925, 4925, 4875, 4825, 4775,
     4825, 4875, 4925, 4975, 4975, 4925, 4875, 4825,
     4875, 4925, 4975, 5025, 5025, 4975, 4925, 4875,
@@ -57,7 +57,7 @@ int whiteRookValues[64] = {
     5225, 5225, 5225, 5225, 5225, 5225, 5225, 5225,
 };
 
-int blackRookValues[64] = {
+const int blackRookValues[64] = {
     5225, 5225, 5225, 5225, 5225, 5225, 5225, 5225,
     5175, 5175, 5175, 5175, 5175, 5175, 5175, 5175,
     5125, 5125, 5125, 5125, 5125, 5125, 5125, 5125,
@@ -68,7 +68,7 @@ int blackRookValues[64] = {
     4775, 4825, 4875, 4925, 4925, 4875, 4825, 4775,
 };
 
-int queenValues[64] = {
+const int queenValues[64] = {
     8950, 8950, 8950, 8950, 8950, 8950, 8950, 8950,
     8950, 9000, 9000, 9000, 9000, 9000, 9000, 8950,
     8950, 9000, 9050, 9050, 9050, 9050, 9000, 8950,
@@ -81,7 +81,7 @@ int queenValues[64] = {
 
 // Not symmetric between the wings: b3 and b6 (entries 22 and 46) are 900 where g3 and g6
 // have 300.
-int kingValues[64] = {
+const int kingValues[64] = {
     0, 1, 2, 3, 3, 2, 1, 0,
     1, 300, 300, 300, 300, 300, 300, 1,
     2, 300, 600, 600, 600, 600, 900, 2,
@@ -92,14 +92,6 @@ int kingValues[64] = {
     0, 1, 2, 3, 3, 2, 1, 0,
 };
 
-static void fill(int table[64], int value) {
-    for (int s = 0; s < 64; s++) table[s] = value;
-}
+int tableSet = MIDDLEGAME_TABLES;
 
-void set_endgame_tables() {
-    fill(knightValues, 2800);
-    fill(queenValues, 9000);
-    fill(blackRookValues, 5000);
-    fill(whiteRookValues, 5000);
-    fill(bishopValues, 3000);
-}
+void set_endgame_tables() { tableSet = ENDGAME_TABLES; }

@@ -4,14 +4,26 @@
 // mirrored and read at the square itself.
 #pragma once
 
-extern int whitePawnValues[64];
-extern int blackPawnValues[64];
-extern int knightValues[64];
-extern int bishopValues[64];
-extern int whiteRookValues[64];
-extern int blackRookValues[64];
-extern int queenValues[64];
-extern int kingValues[64];  // counted only in endgame mode
+extern const int whitePawnValues[64];
+extern const int blackPawnValues[64];
+extern const int knightValues[64];
+extern const int bishopValues[64];
+extern const int whiteRookValues[64];
+extern const int blackRookValues[64];
+extern const int queenValues[64];
+extern const int kingValues[64];  // counted only in endgame mode
 
-// Flattens the knight, queen, rook and bishop tables to plain material, for good.
-void set_endgame_tables();
+// The endgame tables of knights, bishops, rooks and queens are plain material, the same on
+// every square.
+constexpr int ENDGAME_KNIGHT = 2800;
+constexpr int ENDGAME_BISHOP = 3000;
+constexpr int ENDGAME_ROOK = 5000;
+constexpr int ENDGAME_QUEEN = 9000;
+
+// Which tables knights, bishops, rooks and queens are scored by. The move driver switches to
+// the endgame tables when it enters endgame mode, and they stay in force for the rest of the
+// run, even when an undo brings back a position with more pieces.
+enum TableSet { MIDDLEGAME_TABLES, ENDGAME_TABLES };
+extern int tableSet;
+
+void set_endgame_tables();  // tableSet = ENDGAME_TABLES

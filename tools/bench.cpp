@@ -59,10 +59,6 @@ static const BenchPosition positions[] = {
      "a4a6"},
 };
 
-static int savedTables[5][64];
-static int* const flattenedTables[5] = {knightValues, queenValues, blackRookValues,
-                                        whiteRookValues, bishopValues};
-
 // Everything a search can see goes back to how start-up leaves it, so that every position
 // is searched the same way whatever was searched before it.
 static void fresh_state() {
@@ -73,7 +69,7 @@ static void fresh_state() {
     init_castle_masks();
     gamePly = 1;
     endgameMode = 0;
-    for (int t = 0; t < 5; t++) std::memcpy(flattenedTables[t], savedTables[t], sizeof savedTables[t]);
+    tableSet = MIDDLEGAME_TABLES;
     std::memset(transpositionTable, 0, sizeof transpositionTable);
     ttGeneration = 0;
     totalNodes[0] = totalNodes[1] = 0;
@@ -156,7 +152,6 @@ int main(int argc, char** argv) {
     }
     faultHandler = panic_dump;
     init_tables();
-    for (int t = 0; t < 5; t++) std::memcpy(savedTables[t], flattenedTables[t], sizeof savedTables[t]);
 
     // The search prints a line of its own for a forced move; the report comes after all of
     // them so that it stands together and its summary is the last line.

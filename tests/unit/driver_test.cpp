@@ -4,7 +4,6 @@
 // move choices short: the search stops deepening after them.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstring>
 #include <regex>
 #include <string>
@@ -33,18 +32,13 @@ const char* const FORCED_LOST = "2qq4/8/8/8/p7/7p/P4k1P/7K";            // two q
 
 class Driver : public testing::Test {
 protected:
-    static constexpr int TABLES = 5;
-    int* const tables[TABLES] = {knightValues, queenValues, blackRookValues, whiteRookValues,
-                                 bishopValues};
-    int saved[TABLES][64];
     int savedTimeLeft = timeLeft, savedBudget = timeBudget, savedVerbose = verbose;
     void SetUp() override {
-        for (int t = 0; t < TABLES; t++) std::copy(tables[t], tables[t] + 64, saved[t]);
         std::memset(transpositionTable, 0, sizeof transpositionTable);
         verbose = 0;
     }
     void TearDown() override {
-        for (int t = 0; t < TABLES; t++) std::copy(saved[t], saved[t] + 64, tables[t]);
+        tableSet = MIDDLEGAME_TABLES;
         timeLeft = savedTimeLeft;
         timeBudget = savedBudget;
         verbose = savedVerbose;
@@ -166,26 +160,26 @@ TEST_F(Driver, ForcedMoveChoiceOutput) {
     }
 }
 
-// Once flattened, the tables stay flat after the game leaves the endgame test again.
+// Once switched to, the endgame tables stay in force after the game leaves the endgame test
+// again.
 TEST_F(Driver, EndgameTablesOutliveEndgameMode) {
     place_pieces(FORCED_MIDDLEGAME);
     gamePly = 9;
     choose(0);
     EXPECT_EQ(endgameMode, 0);
-    EXPECT_EQ(knightValues[0], 2700);
+    EXPECT_EQ(tableSet, MIDDLEGAME_TABLES);
 
     place_pieces(FORCED_ENDGAME);
     gamePly = 9;
     choose(0);
     EXPECT_EQ(endgameMode, -1);
-    for (int s = 0; s < 64; s++) ASSERT_EQ(knightValues[s], 2800) << s;
+    EXPECT_EQ(tableSet, ENDGAME_TABLES);
 
     place_pieces(FORCED_MIDDLEGAME);
     gamePly = 9;
     choose(0);
     EXPECT_EQ(endgameMode, 0);
-    EXPECT_EQ(knightValues[0], 2800);
-    EXPECT_EQ(bishopValues[0], 3000);
+    EXPECT_EQ(tableSet, ENDGAME_TABLES);
 }
 
 // A stalemated engine plays nothing: the board and the drawn result are announced instead.

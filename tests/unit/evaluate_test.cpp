@@ -2,7 +2,6 @@
 // king term of endgame mode and the flattened endgame tables.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 
 #include "board/position.h"
@@ -22,19 +21,12 @@ void put_alone(int code, int square) {
     board.occupied = board.w | board.b;
 }
 
-// set_endgame_tables changes the tables for the rest of the process; tests that call it
-// (or run after one that did, in a single-process run) get the printed tables back.
+// set_endgame_tables switches the tables for the rest of the process; tests that call it
+// switch back for the tests that follow in a single-process run.
 class EvaluateTables : public testing::Test {
 protected:
-    static constexpr int TABLES = 5;
-    int* const tables[TABLES] = {knightValues, queenValues, blackRookValues, whiteRookValues,
-                                 bishopValues};
-    int saved[TABLES][64];
-    void SetUp() override {
-        for (int t = 0; t < TABLES; t++) std::copy(tables[t], tables[t] + 64, saved[t]);
-    }
     void TearDown() override {
-        for (int t = 0; t < TABLES; t++) std::copy(saved[t], saved[t] + 64, tables[t]);
+        tableSet = MIDDLEGAME_TABLES;
         endgameMode = 0;
     }
 };
