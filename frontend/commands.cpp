@@ -13,7 +13,7 @@
 #include "frontend/face.h"
 #include "frontend/game_record.h"
 #include "frontend/notation.h"
-#include "search/driver.h"
+#include "search/settings.h"
 
 static const char* const ENGINE_NAME = "Zemur 0.6.3 Rev 2 QE";
 
@@ -145,7 +145,7 @@ void computer_move() {
         std::printf("Error (game too long): %s", inputLine);
     } else {
         int before = game_steps_made();
-        if (!(bookEnabled && gamePly <= 10 && play_from_book())) choose_move(sideToMove);
+        if (!(bookEnabled && gamePly <= 10 && play_from_book())) play_engine_move(sideToMove);
         if (game_steps_made() > before) record_game_move(sideToMove, game_steps_made() - before);
         sideToMove = 1 - sideToMove;
     }

@@ -15,7 +15,10 @@
 #include "book/builder.h"
 #include "frontend/commands.h"
 #include "frontend/display.h"
+#include "frontend/search_output.h"
 #include "movegen/tables.h"
+#include "search/report.h"
+#include "search/settings.h"
 
 char inputLine[INPUT_SIZE + 1];
 int inputLength;
@@ -23,14 +26,11 @@ int inputEnded;
 int running = -1;
 int sideToMove;
 int interfaceMode;
-int verbose;
 int forceMode;
 int serverMode;
 int clientMode;
 char serverName[SERVER_NAME_SIZE];
 int bookEnabled;
-int randomMode;
-int preciseClock;
 int bookStartLine;
 int timeLeft;
 bool buildBook;
@@ -88,6 +88,7 @@ void parse_options(int argc, char** argv) {
 
 int engine_main(int argc, char** argv) {
     faultHandler = panic_dump;
+    searchReporter = &printedReports;
     parse_options(argc, argv);
     init_tables();
     if (buildBook) {

@@ -12,14 +12,11 @@ extern int inputEnded;                  // the last read_command met the end of 
 extern int running;
 extern int sideToMove;                  // 0 white, 1 black
 extern int interfaceMode;               // 0 console, 1 xboard, 2 robofics
-extern int verbose;
 extern int forceMode;
 extern int serverMode;
 extern int clientMode;
 extern char serverName[SERVER_NAME_SIZE];
 extern int bookEnabled;
-extern int randomMode;
-extern int preciseClock;
 extern int bookStartLine;
 extern int timeLeft;                    // engine's clock in centiseconds, from "time"
 

@@ -15,6 +15,8 @@
 #include "frontend/game_record.h"
 #include "movegen/check.h"
 #include "movegen/movelist.h"
+#include "search/driver.h"
+#include "search/settings.h"
 
 static bool is_file(char c) { return c >= 'a' && c <= 'h'; }
 static bool is_rank(char c) { return c >= '1' && c <= '8'; }
@@ -230,5 +232,17 @@ void check_game_end(int side, int from, int to) {
             if (verbose) std::printf("stale 2\n");
             print_result(2, side);
         }
+    }
+}
+
+void play_engine_move(int side) {
+    Decision decision = choose_move(side, timeLeft);
+    if (decision.decided) {
+        if (verbose) std::printf("looking for result\n");
+        print_board(board.currBoard);
+        check_game_end(side, decision.from, decision.to);
+    } else {
+        print_engine_move(decision.from, decision.to);
+        make_move(side, decision.from, decision.to);
     }
 }

@@ -11,6 +11,9 @@ int play_book_move(const char* text);
 void print_engine_move(int from, int to);
 void print_result(int result, int side);  // 0 engine mated, 1 engine mates, 2 stalemate
 void check_game_end(int side, int from, int to);
+// The engine's move for side: the search decides, then the board is shown and the result
+// announced when the game is decided, else the move is announced and made.
+void play_engine_move(int side);
 
 // Decodes the squares and promotion letter of a move text; false (after the error reply)
 // when it is not a move.

@@ -1,8 +1,6 @@
 // search/alpha_beta.cpp: the recursive search and its root reports.
 #include "search/alpha_beta.h"
 
-#include <cinttypes>
-#include <cstdio>
 #include <cstdlib>
 
 #include "board/hashing.h"
@@ -11,12 +9,13 @@
 #include "board/position.h"
 #include "board/random.h"
 #include "eval/evaluate.h"
-#include "frontend/face.h"
 #include "movegen/check.h"
 #include "movegen/movelist.h"
 #include "search/clock.h"
-#include "search/driver.h"
 #include "search/ordering.h"
+#include "search/report.h"
+#include "search/scores.h"
+#include "search/settings.h"
 #include "search/transposition.h"
 
 int searchDepth;
@@ -24,9 +23,9 @@ std::int64_t nodeCount;
 int bestFrom, bestTo;
 std::int64_t totalNodes[2];
 std::int64_t totalCentiseconds[2];
+int moveChoiceCount;
 bool searchAbandoned;
 
-static constexpr int KING_CAPTURE = 1000000;
 static constexpr int CAPTURE_EXTENSION = 9;
 
 int alpha_beta(int side, int ply, int alpha, int beta, int depth) {
@@ -54,7 +53,7 @@ int alpha_beta(int side, int ply, int alpha, int beta, int depth) {
             alpha = in_check(side) ? -KING_CAPTURE : 0;
         } else if (ply == 0 && list.count <= 1) {
             // A forced move: no point in deepening further.
-            std::printf("z Like I have a choice?\n");
+            searchReporter->forced_move();
             wallStart -= 3000;
             list.count = 0;
             alpha = (alpha + beta) / 2;
@@ -115,23 +114,14 @@ int alpha_beta(int side, int ply, int alpha, int beta, int depth) {
 
 void report_root_move(int score, int index, int from, int to, int ply) {
     if (ply != 0 || !verbose) return;
-    if (from == CASTLING)
-        std::printf("z move: %d, CASTLING: %d scores %d in %d csec\n", index, to, score, lap_time());
-    else
-        std::printf("z move: %d, from %d to %d, scores %d in %d csec\n", index, from, to, score,
-                    lap_time());
+    searchReporter->root_move(index, from, to, score, lap_time());
 }
 
 void report_root_result(int chosen, int side, int from, int to) {
-    int e = elapsed_centiseconds();
+    int elapsed = elapsed_centiseconds();
     totalNodes[side] += nodeCount;
-    totalCentiseconds[side] += e;
+    totalCentiseconds[side] += elapsed;
     if (!verbose) return;
-    std::printf("z move %d: move chosen = %d, from = %d, to = %d\n", moveChoiceCount, chosen,
-                from, to);
-    std::printf("z positions %" PRId64 " / %d csec = %" PRId64 " position/sec\n", nodeCount, e,
-                nodeCount * 100 / (e + 1));
-    std::printf("z total positions %" PRId64 " / %" PRId64 " csec = %" PRId64 " position/sec\n",
-                totalNodes[side], totalCentiseconds[side],
-                totalNodes[side] * 100 / (totalCentiseconds[side] + 1));
+    searchReporter->root_result(moveChoiceCount, chosen, from, to, nodeCount, elapsed,
+                                totalNodes[side], totalCentiseconds[side]);
 }

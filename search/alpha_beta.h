@@ -9,6 +9,7 @@ extern std::int64_t nodeCount;        // leaves and king captures in this move c
 extern int bestFrom, bestTo;          // the move a root search returns with
 extern std::int64_t totalNodes[2];    // running totals per side, never reset
 extern std::int64_t totalCentiseconds[2];
+extern int moveChoiceCount;           // move choices since start-up
 // Set once the move time limit is reached: from then on every search call returns at once,
 // taking back what it made, and nothing more is stored, reported, printed or recorded in
 // bestFrom/bestTo. Cleared by the driver at the start and the end of a move choice.

@@ -5,7 +5,7 @@
 #include <ctime>
 
 #include "board/random.h"
-#include "frontend/face.h"
+#include "search/settings.h"
 
 int clockStart;
 int wallStart;

@@ -1,25 +1,22 @@
-// search/driver.cpp: one move choice from start to end.
+// search/driver.cpp: one move choice from start to end, and the deepening loop it shares
+// with the bench.
 #include "search/driver.h"
-
-#include <cinttypes>
-#include <cstdio>
 
 #include "board/make_move.h"
 #include "board/position.h"
 #include "eval/evaluate.h"
 #include "eval/piece_square.h"
-#include "frontend/display.h"
-#include "frontend/face.h"
-#include "frontend/notation.h"
 #include "movegen/check.h"
 #include "movegen/movelist.h"
 #include "search/alpha_beta.h"
 #include "search/clock.h"
+#include "search/report.h"
+#include "search/scores.h"
+#include "search/settings.h"
 #include "search/transposition.h"
 
 int searchScore;
 int timeBudget;
-int moveChoiceCount;
 
 // Each step changes the budget only in its own range of the clock, so in the ranges no step
 // covers, the previous move choice's budget carries over.
@@ -64,102 +61,99 @@ static void first_legal_move(int side, int* from, int* to) {
     }
 }
 
-void choose_move(int side) {
+int start_move_choice(int side) {
     ttGeneration = 1;
     start_clock();
     nodeCount = 0;
     moveChoiceCount++;
 
     searchScore = evaluate_for(side);
-    if (searchScore < -16000) std::printf("resign\n");
-
-    int h;
+    if (searchScore < RESIGN_BELOW) searchReporter->resign();
     if (count_bits(board.w) <= 3 || count_bits(board.b) <= 3) {
-        if (verbose)
-            std::printf("z ENDGAME MODE &&& & &&& & &&& & &&& & &&& & &&& & &&& & &&& & &&&");
+        if (verbose) searchReporter->endgame_mode();
         set_endgame_tables();
         searchScore += 500;
         endgameMode = -1;
-        h = 1000;
-        timeBudget = endgame_budget(timeLeft, timeBudget);
-    } else {
-        searchScore += 400;
-        endgameMode = 0;
-        h = 500;
-        timeBudget = middlegame_budget(timeLeft, timeBudget);
+        return 1000;
     }
-    if (gamePly <= 4 && timeBudget > 200) timeBudget = 150;
-    std::printf("z I've got %d so I'll stop after %d csec\n", timeLeft, timeBudget);
+    searchScore += 400;
+    endgameMode = 0;
+    return 500;
+}
 
-    // Never more than a quarter of the clock on one move, whatever the budget says.
-    set_move_time_limit(timeLeft / 4);
-    searchAbandoned = false;
-
+Deepening deepen(int side, int window, int maxDepth, bool (*may_go_deeper)()) {
+    Deepening found{};
     int d = 10;
     bool repeat = true;
-    int from = 0, to = 0;  // best move of the last iteration that ended inside its window
-    bool settled = false;  // some iteration ended inside its window
-    bool returned = false;  // some window search returned, even a failed one
-    int returnedFrom = 0, returnedTo = 0;  // the root move it left
     for (;;) {
         bool search = (repeat && d == 10) ||
-                      (d <= 200 && time_used() < timeBudget &&
-                       (repeat || (searchScore > -912345 && searchScore < 999900)));
+                      (d <= maxDepth && may_go_deeper() &&
+                       (repeat || (searchScore > NO_DEEPER_LOW && searchScore < NO_DEEPER_HIGH)));
         if (!search) break;
         searchDepth = d;
         repeat = false;
         int old = searchScore;
-        searchScore = alpha_beta(side, 0, old - h, old + h, d);
+        searchScore = alpha_beta(side, 0, old - window, old + window, d);
         if (searchAbandoned) {
             searchScore = old;
             break;
         }
-        returned = true;
-        returnedFrom = bestFrom;
-        returnedTo = bestTo;
-        if (searchScore >= old + h) {
-            std::printf("z ** fail HIGH ******%d,%d, eval=%d, oe=%d\n", bestFrom, bestTo,
-                        searchScore, old);
-            h = 2000000;
+        found.returned = true;
+        found.returnedFrom = bestFrom;
+        found.returnedTo = bestTo;
+        if (searchScore >= old + window) {
+            searchReporter->fail_high(bestFrom, bestTo, searchScore, old);
+            window = WIDE_OPEN;
             repeat = true;
             d -= 10;
-        } else if (searchScore <= old - h) {
-            std::printf("z ************ fail low *********************%d,%d\n", bestFrom, bestTo);
+        } else if (searchScore <= old - window) {
+            searchReporter->fail_low(bestFrom, bestTo);
             searchScore = 0;
-            h = 2000000;
+            window = WIDE_OPEN;
             repeat = true;
             d -= 10;
         } else {
-            from = bestFrom;
-            to = bestTo;
-            settled = true;
+            found.from = bestFrom;
+            found.to = bestTo;
+            found.settled = true;
         }
-        std::printf("%d %d %d %" PRId64 " from %d to %d\n", d / 10 + 1, searchScore / 10,
-                    elapsed_centiseconds(), nodeCount, from, to);
+        searchReporter->iteration(d, searchScore, elapsed_centiseconds(), nodeCount, found.from,
+                                  found.to);
         d += 10;
     }
+    return found;
+}
+
+static bool budget_left() { return time_used() < timeBudget; }
+
+Decision choose_move(int side, int clockLeft) {
+    int window = start_move_choice(side);
+    if (endgameMode != 0)
+        timeBudget = endgame_budget(clockLeft, timeBudget);
+    else
+        timeBudget = middlegame_budget(clockLeft, timeBudget);
+    if (gamePly <= 4 && timeBudget > 200) timeBudget = 150;
+    searchReporter->budget(clockLeft, timeBudget);
+
+    // Never more than a quarter of the clock on one move, whatever the budget says.
+    set_move_time_limit(clockLeft / 4);
+    searchAbandoned = false;
+    Deepening found = deepen(side, window, MAX_DEPTH, budget_left);
     set_move_time_limit(NO_TIME_LIMIT);
     searchAbandoned = false;
-    if (!settled) {
+
+    Decision decision{found.from, found.to, searchScore, false};
+    if (!found.settled) {
         // Out of time before any iteration ended inside its window.
-        if (returned) {
-            from = returnedFrom;
-            to = returnedTo;
+        if (found.returned) {
+            decision.from = found.returnedFrom;
+            decision.to = found.returnedTo;
         } else {
-            first_legal_move(side, &from, &to);
+            first_legal_move(side, &decision.from, &decision.to);
         }
     }
-
-    int s = searchScore;
-    bool decided = s <= -999980 || s >= 999970;
-    // A side without a legal move has nothing to play: let the result announcement say so.
-    bool noMove = !decided && no_legal_moves(side);
-    if (decided || noMove) {
-        if (verbose) std::printf("looking for result\n");
-        print_board(board.currBoard);
-        check_game_end(side, from, to);
-    } else {
-        print_engine_move(from, to);
-        make_move(side, from, to);
-    }
+    decision.decided = searchScore <= DECIDED_LOSS || searchScore >= DECIDED_WIN;
+    // A side without a legal move has nothing to play: the result is announced instead.
+    if (!decision.decided && no_legal_moves(side)) decision.decided = true;
+    return decision;
 }

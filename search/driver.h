@@ -1,13 +1,48 @@
 // search/driver.h: choosing the engine's move: endgame switch, time budget, iterative
-// deepening with an aspiration window, thinking lines, and playing or announcing the result.
+// deepening with an aspiration window. The driver decides; showing and playing the decision
+// is the caller's business, and what it reports on the way goes through search/report.h.
 #pragma once
 
-extern int searchScore;      // current score for the side to move; centre of the window
-extern int timeBudget;       // centiseconds after which no new iteration starts; carries over
-extern int moveChoiceCount;  // choose_move calls since start-up
+extern int searchScore;  // current score for the side to move; centre of the window
+extern int timeBudget;   // centiseconds after which no new iteration starts; carries over
 
-void choose_move(int side);
+constexpr int MAX_DEPTH = 200;  // nominal depth of the deepest iteration, in tenths of a ply
 
-// The budget steps applied to the previous budget for the reported clock timeLeft.
-int middlegame_budget(int timeLeft, int previous);
-int endgame_budget(int timeLeft, int previous);
+// What a move choice settled on. When the game is decided (a mate score either way, or no
+// legal move for the side), the caller announces the result instead of just playing: it
+// plays the move first if the side has one, and then looks for the end of the game.
+struct Decision {
+    int from;
+    int to;
+    int score;     // searchScore at the end of the choice
+    bool decided;
+};
+
+// One move choice for side with clockLeft centiseconds on its clock. The position, the undo
+// stack, the history and gamePly are as they were before; only the search's own state (the
+// transposition table, the statistics, the budget, the endgame switch) moves on.
+Decision choose_move(int side, int clockLeft);
+
+// The budget steps applied to the previous budget for the reported clock.
+int middlegame_budget(int clockLeft, int previous);
+int endgame_budget(int clockLeft, int previous);
+
+// The two halves of a move choice, shared with the bench. start_move_choice resets the
+// choice's counters and starts its clock, centres the first window on searchScore and
+// switches to endgame mode when either side has three pieces or fewer; it returns the
+// window's half-width.
+int start_move_choice(int side);
+
+// What the iterations found: the move of the last iteration that ended inside its window,
+// and of the last window search that returned at all.
+struct Deepening {
+    int from, to;  // 0 and 0 until an iteration settles
+    bool settled;
+    bool returned;
+    int returnedFrom, returnedTo;
+};
+
+// Iterates from depth 10 on: a failed window is searched again fully open at the same depth,
+// and a new iteration starts only up to maxDepth, while may_go_deeper() says so and while the
+// score is not decided. Stops when the search is abandoned at the move time limit.
+Deepening deepen(int side, int window, int maxDepth, bool (*may_go_deeper)());

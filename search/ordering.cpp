@@ -2,18 +2,20 @@
 // scored by a one-ply search of the replies; deeper by the static score after it.
 #include "search/ordering.h"
 
-#include <cstdio>
 #include <cstdlib>
 
 #include "board/make_move.h"
 #include "board/position.h"
 #include "eval/evaluate.h"
-#include "frontend/face.h"
 #include "movegen/check.h"
 #include "search/alpha_beta.h"
+#include "search/report.h"
+#include "search/scores.h"
+#include "search/settings.h"
 
-static constexpr int DROPPED = -900000;   // scores below this leave the list
-static constexpr int LOWEST = -2000000;   // below every real score
+static constexpr int HASH_MOVE = 900000;  // the hash move's score, below a king capture only
+static constexpr int DROPPED = -HASH_MOVE;  // scores below this leave the list
+static constexpr int LOWEST = -WIDE_OPEN;   // below every real score
 
 MoveList order_moves(int side, int ply, MoveList moves, int ttFrom, int ttTo) {
     int scores[MAX_MOVES];
@@ -26,21 +28,21 @@ MoveList order_moves(int side, int ply, MoveList moves, int ttFrom, int ttTo) {
         int target = target_square(from, to);
         int score;
         if (target >= 0 && std::abs(board.currBoard[target]) == 6) {
-            score = 1000000;
+            score = KING_CAPTURE;
             moves.count = 1;
             remaining = 1;
         } else if (from == ttFrom && to == ttTo) {
-            score = 900000;
+            score = HASH_MOVE;
             if (ply == 0) {
                 make_move(side, from, to);
-                if (in_check(side)) score = -1000000;
+                if (in_check(side)) score = -KING_CAPTURE;
                 unmake_move(side);
             }
         } else {
             make_move(side, from, to);
             if (ply == 0 || ply == 10)
-                score = in_check(side) ? -1000000
-                                       : -alpha_beta(1 - side, 200, -2000000, 2000000, 100);
+                score = in_check(side) ? -KING_CAPTURE
+                                       : -alpha_beta(1 - side, 200, -WIDE_OPEN, WIDE_OPEN, 100);
             else
                 score = evaluate_for(side);
             unmake_move(side);
@@ -48,9 +50,7 @@ MoveList order_moves(int side, int ply, MoveList moves, int ttFrom, int ttTo) {
         }
         scores[i] = score;
         if (score < DROPPED) remaining--;
-        if (verbose && ply == 0)
-            std::printf(score < DROPPED ? "$  %d , %d = %d; " : "OK %d , %d = %d; ", from, to,
-                        score);
+        if (verbose && ply == 0) searchReporter->ordered_move(from, to, score, score >= DROPPED);
         if (score >= bestScore) {
             bestScore = score;
             bestPos = i;
@@ -78,8 +78,6 @@ MoveList order_moves(int side, int ply, MoveList moves, int ttFrom, int ttTo) {
         scores[found] = scores[k];
     }
     moves.count = remaining;
-    if (remaining < 1)
-        std::printf("error: I've encountered a dodgy (%d) number of posible moves FIX_ME",
-                    remaining);
+    if (remaining < 1) searchReporter->empty_move_list(remaining);
     return moves;
 }

@@ -1,5 +1,5 @@
 // tools/bench.cpp: the search's signature. Searches a fixed set of positions with the engine's
-// own alpha_beta, iteration by iteration as a move choice does, and prints the node count of
+// own move driver and its deepening loop, without the clock, and prints the node count of
 // each position and their total. The total depends on nothing but the search's behaviour, so
 // a change that leaves it alone changed only the speed.
 // Usage: zemur-bench [DEPTH]: nominal depths 10, 20, ... up to DEPTH in tenths of a ply.
@@ -26,6 +26,8 @@
 #include "movegen/tables.h"
 #include "search/alpha_beta.h"
 #include "search/clock.h"
+#include "search/driver.h"
+#include "search/report.h"
 #include "search/transposition.h"
 
 static constexpr int DEFAULT_DEPTH = 40;  // a few seconds in all on a developer machine
@@ -99,44 +101,25 @@ static int play_line(const char* moves) {
     return side;
 }
 
-// The iterations of one move choice without its clock: the same window, the same repeats
-// after a failed window, the same early end on a mate score, and the stop after a forced
-// move that the default clock makes (the search moves wallStart back for it).
+// The default clock stops deepening after a forced move by moving wallStart back; the bench
+// has no budget, so that is all that ends its iterations before the depth does.
+static int wallStartOfChoice;
+static bool no_forced_move_seen() { return wallStart == wallStartOfChoice; }
+
+// One move choice's iterations, through the driver's own loop, without its clock.
 static void search_like_a_move_choice(int side, int maxDepth) {
-    ttGeneration = 1;
-    start_clock();
-    int clockAtStart = wallStart;
-    int score = evaluate_for(side);
-    int h;
-    if (count_bits(board.w) <= 3 || count_bits(board.b) <= 3) {
-        set_endgame_tables();
-        score += 500;
-        endgameMode = -1;
-        h = 1000;
-    } else {
-        score += 400;
-        endgameMode = 0;
-        h = 500;
-    }
-    int d = 10;
-    bool repeat = true;
-    for (;;) {
-        bool search = (repeat && d == 10) ||
-                      (d <= maxDepth && wallStart == clockAtStart &&
-                       (repeat || (score > -912345 && score < 999900)));
-        if (!search) break;
-        searchDepth = d;
-        repeat = false;
-        int old = score;
-        score = alpha_beta(side, 0, old - h, old + h, d);
-        if (score >= old + h || score <= old - h) {
-            if (score <= old - h) score = 0;
-            h = 2000000;
-            repeat = true;
-            d -= 10;
-        }
-        d += 10;
-    }
+    int window = start_move_choice(side);
+    wallStartOfChoice = wallStart;
+    deepen(side, window, maxDepth, no_forced_move_seen);
+}
+
+// Of the search's reports only the forced-move remark is printed, as the engine prints it.
+static void print_forced_move() { std::printf("z Like I have a choice?\n"); }
+
+static SearchReporter benchReports() {
+    SearchReporter reports = *searchReporter;  // the silent default
+    reports.forced_move = print_forced_move;
+    return reports;
 }
 
 struct Result {
@@ -151,6 +134,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     faultHandler = panic_dump;
+    static const SearchReporter reports = benchReports();
+    searchReporter = &reports;
     init_tables();
 
     // The search prints a line of its own for a forced move; the report comes after all of

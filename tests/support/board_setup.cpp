@@ -15,7 +15,9 @@
 #include "frontend/display.h"
 #include "frontend/face.h"
 #include "frontend/notation.h"
+#include "frontend/search_output.h"
 #include "movegen/tables.h"
+#include "search/report.h"
 
 int sq(const char* name) { return 8 * (name[1] - '1') + ('h' - name[0]); }
 
@@ -31,7 +33,8 @@ void reset_engine_state() {
     if (!started) {
         init_tables();
         init_hash_keys();
-        faultHandler = panic_dump;  // as the engine installs it at start-up
+        faultHandler = panic_dump;  // as the engine installs them at start-up
+        searchReporter = &printedReports;
         started = true;
     }
     // Back to the start position with every field as start-up leaves it.

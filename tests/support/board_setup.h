@@ -10,9 +10,10 @@ int sq(const char* name);
 // The set of the named squares.
 Bitboard squares(std::initializer_list<const char*> names);
 
-// Starts the engine once per test process (tables, hash keys, the fault handler the front
-// end installs), then clears every piece, the castling fields (all counts 0, rook squares
-// at home), the undo stack, the position history, gamePly (1) and endgameMode.
+// Starts the engine once per test process (tables, hash keys, the fault handler and the
+// search reporter the front end installs), then clears every piece, the castling fields
+// (all counts 0, rook squares at home), the undo stack, the position history, gamePly (1)
+// and endgameMode.
 void reset_engine_state();
 
 // Clears the board and places pieces from a FEN-like placement, rank 8 first, '/' between

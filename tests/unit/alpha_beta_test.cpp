@@ -17,6 +17,7 @@
 #include "search/alpha_beta.h"
 #include "search/clock.h"
 #include "search/driver.h"
+#include "search/settings.h"
 #include "search/transposition.h"
 #include "tests/support/board_setup.h"
 

@@ -9,6 +9,7 @@
 #include "board/random.h"
 #include "frontend/face.h"
 #include "search/clock.h"
+#include "search/settings.h"
 
 namespace {
 

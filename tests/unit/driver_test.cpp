@@ -16,10 +16,12 @@
 #include "frontend/display.h"
 #include "board/make_move.h"
 #include "frontend/face.h"
+#include "frontend/notation.h"
 #include "movegen/check.h"
 #include "search/alpha_beta.h"
 #include "search/clock.h"
 #include "search/driver.h"
+#include "search/settings.h"
 #include "search/transposition.h"
 #include "tests/support/board_setup.h"
 
@@ -47,7 +49,7 @@ protected:
     }
     std::string choose(int side) {
         testing::internal::CaptureStdout();
-        choose_move(side);
+        play_engine_move(side);
         return testing::internal::GetCapturedStdout();
     }
     std::string diagram() {
