@@ -3,6 +3,7 @@
 #include "frontend/commands.h"
 
 #include <cctype>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 
@@ -10,12 +11,26 @@
 #include "board/position.h"
 #include "book/book.h"
 #include "frontend/display.h"
-#include "frontend/face.h"
 #include "frontend/game_record.h"
 #include "frontend/notation.h"
+#include "frontend/session.h"
 #include "search/settings.h"
 
 static const char* const ENGINE_NAME = "Zemur 0.6.3 Rev 2 QE";
+
+bool read_decimal(const char* text, int* value) {
+    const char* p = text;
+    while (std::isspace((unsigned char)*p)) p++;
+    bool negative = false;
+    if (*p == '+' || *p == '-') negative = *p++ == '-';
+    if (!std::isdigit((unsigned char)*p)) return false;
+    long long v = 0;
+    for (; std::isdigit((unsigned char)*p); p++)
+        if (v <= INT_MAX) v = v * 10 + (*p - '0');
+    if (negative) v = -v;
+    *value = v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN : int(v);
+    return true;
+}
 
 static bool word(const char* w, int characters) {
     return std::strncmp(inputLine, w, std::size_t(characters)) == 0;
@@ -59,7 +74,7 @@ void dispatch_command() {
     } else if (word("otim", 4)) {
         // the opponent's clock is not used
     } else if (detect_move()) {
-        parse_user_move();
+        if (parse_user_move() && forceMode == 0) computer_move();
     } else if (word("go", 2)) {
         computer_move();
     } else if (word("protover", 8)) {
@@ -181,6 +196,11 @@ void connect_to_server() {
         std::printf("No server specified.\n");
     std::printf("Connecting to %s\n", serverName);
     network_connect(serverName, SERVER_PORT);
+}
+
+void start_server() {
+    serverMode = -1;
+    network_listen(SERVER_PORT);
 }
 
 void stop_server() {}

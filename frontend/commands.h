@@ -6,7 +6,12 @@ int detect_move();      // -1 when inputLine holds a move (castling shorthand re
 void computer_move();   // plays for sideToMove, then flips it
 void send_features();
 
+// Reads a decimal integer the way "%d" does (leading white space, a sign), clamped to the
+// int range; false when no digit follows.
+bool read_decimal(const char* text, int* value);
+
 // Network placeholders for server and client mode: they do nothing.
+void start_server();
 void connect_to_server();
 void stop_server();
 int server_move(int side);

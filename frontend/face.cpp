@@ -1,8 +1,6 @@
 // frontend/face.cpp: options, start-up and the command loop.
 #include "frontend/face.h"
 
-#include <cctype>
-#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -20,37 +18,11 @@
 #include "search/report.h"
 #include "search/settings.h"
 
-char inputLine[INPUT_SIZE + 1];
-int inputLength;
-int inputEnded;
-int running = -1;
-int sideToMove;
-int interfaceMode;
-int forceMode;
-int serverMode;
-int clientMode;
-char serverName[SERVER_NAME_SIZE];
-int bookEnabled;
 int bookStartLine;
-int timeLeft;
 bool buildBook;
 
 static void set_server_name(const char* name) {
     std::snprintf(serverName, sizeof serverName, "%s", name);
-}
-
-bool read_decimal(const char* text, int* value) {
-    const char* p = text;
-    while (std::isspace((unsigned char)*p)) p++;
-    bool negative = false;
-    if (*p == '+' || *p == '-') negative = *p++ == '-';
-    if (!std::isdigit((unsigned char)*p)) return false;
-    long long v = 0;
-    for (; std::isdigit((unsigned char)*p); p++)
-        if (v <= INT_MAX) v = v * 10 + (*p - '0');
-    if (negative) v = -v;
-    *value = v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN : int(v);
-    return true;
 }
 
 // Every option is matched by a prefix of fixed length, and all six tests are applied to
@@ -101,11 +73,6 @@ int engine_main(int argc, char** argv) {
     }
     start_interface();
     return 0;
-}
-
-void start_server() {
-    serverMode = -1;
-    network_listen(SERVER_PORT);
 }
 
 void start_interface() {

@@ -9,10 +9,9 @@
 #include "board/make_move.h"
 #include "board/position.h"
 #include "book/book.h"
-#include "frontend/commands.h"
 #include "frontend/display.h"
-#include "frontend/face.h"
 #include "frontend/game_record.h"
+#include "frontend/session.h"
 #include "movegen/check.h"
 #include "movegen/movelist.h"
 #include "search/driver.h"
@@ -109,12 +108,12 @@ static int en_passant_sideways(int from, int to, const char** note) {
     return sideways >= 0 && sideways <= 63 ? sideways : -1;
 }
 
-void parse_user_move() {
+bool parse_user_move() {
     int from, to;
-    if (!decode_move_text(inputLine, &from, &to)) return;
+    if (!decode_move_text(inputLine, &from, &to)) return false;
     if (game_is_full()) {
         std::printf("Error (game too long): %s", inputLine);
-        return;
+        return false;
     }
     int side = sideToMove;
     int steps = 0;
@@ -124,7 +123,7 @@ void parse_user_move() {
     if (sideways >= 0) {
         if (same_colour(board.currBoard[from], board.currBoard[sideways])) {
             std::printf("Illegal move: %s\n", inputLine);
-            return;
+            return false;
         }
         std::printf("%s", note);
         make_move(side, from, sideways);
@@ -138,18 +137,18 @@ void parse_user_move() {
     // If the straight step of an en-passant capture is refused, its sideways step goes too.
     if (!is_legal_move(side, from, to)) {
         if (steps == 1) unmake_move(side);
-        return;
+        return false;
     }
     echo_move(from, to);
     if (!make_move(side, from, to)) {
         if (steps == 1) unmake_move(side);
-        return;
+        return false;
     }
     record_game_move(side, steps + 1);
     sideToMove = 1 - sideToMove;
     if (interfaceMode == 0) print_board(board.currBoard);
     if (bookEnabled && gamePly <= 10) add_to_usrpath(inputLine, 1 - sideToMove);
-    if (forceMode == 0) computer_move();
+    return true;
 }
 
 int play_book_move(const char* text) {

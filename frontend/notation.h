@@ -3,7 +3,9 @@
 // letter). Text sent: "move " and six characters: the squares, then a space or the letter.
 #pragma once
 
-void parse_user_move();                   // plays the move text in inputLine for sideToMove
+// Plays the move text in inputLine for sideToMove; true when it was played (the engine then
+// answers unless in force mode).
+bool parse_user_move();
 int is_legal_move(int side, int from, int to);  // 0 refuses (after "Illegal move"), -1 accepts
 // Puts the four characters of a book move into inputLine and plays them for sideToMove
 // when they decode to a move generated here that keeps the king safe: -1 when played.

@@ -19,7 +19,7 @@
 #include "eval/evaluate.h"
 #include "eval/piece_square.h"
 #include "frontend/display.h"
-#include "frontend/face.h"
+#include "frontend/session.h"
 #include "frontend/notation.h"
 #include "movegen/check.h"
 #include "movegen/movelist.h"

@@ -9,7 +9,7 @@
 #include "board/hashing.h"
 #include "board/make_move.h"
 #include "frontend/display.h"
-#include "frontend/face.h"
+#include "frontend/session.h"
 #include "frontend/notation.h"
 #include "movegen/check.h"
 #include "movegen/movelist.h"
