@@ -159,59 +159,76 @@ TEST(Search, SelfPlayGameRunsToItsEndTheSameWayTwice) {
     EXPECT_EQ(without_times(second.out), without_times(game));
 }
 
-TEST(Search, MateInOneIsPlayedAndAnnounced) {
-    // 1.e4 e5 2.Bc4 Nc6 3.Qh5 Nf6: Qxf7 mates.
-    auto run = run_engine({"-xbook"}, "xboard\nforce\ne2e4\ne7e5\nf1c4\nb8c6\nd1h5\ng8f6\nwhite\ngo\nquit\n");
-    EXPECT_EQ(run.exitStatus, 0);
-    const std::string tail =
-        "r . b q k b . r  8\n"
-        "p p p p . p p p  7\n"
-        ". . n . . n . .  6\n"
-        ". . . . p . . Q  5\n"
-        ". . B . P . . .  4\n"
-        ". . . . . . . .  3\n"
-        "P P P P . P P P  2\n"
-        "R N B . K . N R  1\n"
-        "\n"
-        "a b c d e f g h\n"
-        "\n"
-        "move h5f7 \n"
-        "z arg r = 1 , player = 0\n"
-        "1-0 {White Mates :-) }\n";
-    EXPECT_TRUE(ends_with(run.out, tail)) << run.out;
-    std::vector<Thinking> thinking = thinking_lines(run.out);
-    ASSERT_FALSE(thinking.empty());
-    EXPECT_EQ(thinking.back().score, 100000);
-    EXPECT_EQ(move_text_of_squares(thinking.back().from, thinking.back().to), "h5f7");
-}
-
-TEST(Search, EngineThatIsMatedAnnouncesItsLoss) {
-    // 1.f3 e5 2.g4 Qh4 mate, with the engine to play White.
-    auto run = run_engine({"-xbook"}, "xboard\nforce\nf2f3\ne7e5\ng2g4\nd8h4\nwhite\ngo\nquit\n");
-    EXPECT_EQ(run.exitStatus, 0);
-    const std::string tail =
-        "r n b . k b n r  8\n"
-        "p p p p . p p p  7\n"
-        ". . . . . . . .  6\n"
-        ". . . . p . . .  5\n"
-        ". . . . . . P q  4\n"
-        ". . . . . P . .  3\n"
-        "P P P P P . . P  2\n"
-        "R N B Q K B N R  1\n"
-        "\n"
-        "a b c d e f g h\n"
-        "\n"
-        "z arg r = 0 , player = 0\n"
-        "0-1 {Black Mates - have a bannana}\n";
-    EXPECT_TRUE(ends_with(run.out, tail)) << run.out;
-    EXPECT_TRUE(engine_moves(run.out).empty()) << run.out;
-    // The first window fails low before any move was recorded: that line shows move 0 to 0.
-    EXPECT_TRUE(std::regex_search(run.out, std::regex(
-        R"(fail low \*+-?\d+,-?\d+\n1 0 \d+ 0 from 0 to 0\n)"))) << run.out;
-    // The repeat with the full window finds the mate; its line follows the ordering's error
-    // text about the empty move list, which has no line end of its own.
-    EXPECT_TRUE(std::regex_search(run.out, std::regex(
-        R"(FIX_ME2 -100000 \d+ 0 from -?\d+ to -?\d+\nr n b \. k)"))) << run.out;
+// The end of a game the engine decides: the board, then the mating move (if the engine has
+// one) and the result.
+TEST(Search, DecidedGamesAreAnnounced) {
+    struct EndCase {
+        const char* name;
+        const char* input;
+        const char* tail;            // the output ends with this
+        const char* lastMove;        // the move played and the last thinking line's; or none
+        int lastScore;               // the last thinking line's score, when a move is played
+        std::vector<const char*> patterns;  // found in the output as well
+    };
+    const EndCase cases[] = {
+        {"mate in one, 1.e4 e5 2.Bc4 Nc6 3.Qh5 Nf6: Qxf7 mates",
+         "xboard\nforce\ne2e4\ne7e5\nf1c4\nb8c6\nd1h5\ng8f6\nwhite\ngo\nquit\n",
+         "r . b q k b . r  8\n"
+         "p p p p . p p p  7\n"
+         ". . n . . n . .  6\n"
+         ". . . . p . . Q  5\n"
+         ". . B . P . . .  4\n"
+         ". . . . . . . .  3\n"
+         "P P P P . P P P  2\n"
+         "R N B . K . N R  1\n"
+         "\n"
+         "a b c d e f g h\n"
+         "\n"
+         "move h5f7 \n"
+         "z arg r = 1 , player = 0\n"
+         "1-0 {White Mates :-) }\n",
+         "h5f7", 100000, {}},
+        // The first window fails low before any move was recorded: that line shows move 0 to
+        // 0. The repeat with the full window finds the mate; its line follows the ordering's
+        // error text about the empty move list, which has no line end of its own.
+        {"mated, 1.f3 e5 2.g4 Qh4",
+         "xboard\nforce\nf2f3\ne7e5\ng2g4\nd8h4\nwhite\ngo\nquit\n",
+         "r n b . k b n r  8\n"
+         "p p p p . p p p  7\n"
+         ". . . . . . . .  6\n"
+         ". . . . p . . .  5\n"
+         ". . . . . . P q  4\n"
+         ". . . . . P . .  3\n"
+         "P P P P P . . P  2\n"
+         "R N B Q K B N R  1\n"
+         "\n"
+         "a b c d e f g h\n"
+         "\n"
+         "z arg r = 0 , player = 0\n"
+         "0-1 {Black Mates - have a bannana}\n",
+         nullptr, 0,
+         {R"(fail low \*+-?\d+,-?\d+\n1 0 \d+ 0 from 0 to 0\n)",
+          R"(FIX_ME2 -100000 \d+ 0 from -?\d+ to -?\d+\nr n b \. k)"}},
+    };
+    for (const auto& c : cases) {
+        auto run = run_engine({"-xbook"}, c.input);
+        EXPECT_EQ(run.exitStatus, 0) << c.name;
+        EXPECT_TRUE(ends_with(run.out, c.tail)) << c.name << "\n" << run.out;
+        std::vector<std::string> moves = engine_moves(run.out);
+        if (c.lastMove == nullptr) {
+            EXPECT_TRUE(moves.empty()) << c.name << "\n" << run.out;
+        } else {
+            std::vector<Thinking> thinking = thinking_lines(run.out);
+            ASSERT_FALSE(thinking.empty()) << c.name;
+            EXPECT_EQ(thinking.back().score, c.lastScore) << c.name;
+            ASSERT_EQ(moves.size(), 1u) << c.name;
+            EXPECT_EQ(moves[0].substr(0, 4), c.lastMove) << c.name;
+            EXPECT_EQ(move_text_of_squares(thinking.back().from, thinking.back().to), c.lastMove)
+                << c.name;
+        }
+        for (const char* pattern : c.patterns)
+            EXPECT_TRUE(std::regex_search(run.out, std::regex(pattern))) << c.name << "\n" << run.out;
+    }
 }
 
 TEST(Search, ForcedMoveIsPlayedWithoutDeepening) {

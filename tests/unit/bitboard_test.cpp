@@ -2,6 +2,8 @@
 // mask builder.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "board/bitboard.h"
 #include "tests/support/board_setup.h"
 
@@ -19,20 +21,17 @@ TEST(Bitboard, SingleBitTable) {
     for (int n = 0; n < 64; n++) EXPECT_EQ(singleBit[n], Bitboard(1) << n) << n;
 }
 
-TEST(Bitboard, BitScanTableLayout) {
+// The lookup against the plain way of finding the lowest bit, on random sets of every size.
+TEST(Bitboard, LowestSquareMatchesANaiveScan) {
     reset_engine_state();
-    // Entry (2^(k+1) - 1) mod 67 holds k; the three indices never written hold 0.
-    bool written[67] = {};
-    for (int k = 0; k < 64; k++) {
-        Bitboard mask = k == 63 ? ~Bitboard(0) : (Bitboard(1) << (k + 1)) - 1;
-        int index = int(mask % 67);
-        EXPECT_FALSE(written[index]) << "index " << index << " used twice";
-        written[index] = true;
-        EXPECT_EQ(bitScanTable[index], std::uint64_t(k)) << k;
-    }
-    for (int index : {0, 33, 66}) {
-        EXPECT_FALSE(written[index]) << index;
-        EXPECT_EQ(bitScanTable[index], 0u) << index;
+    std::mt19937_64 rng(11);
+    for (int i = 0; i < 20000; i++) {
+        Bitboard x = rng();
+        for (int thin = i % 4; thin > 0; thin--) x &= rng();  // fewer bits, higher lowest bits
+        if (x == 0) continue;
+        int naive = 0;
+        while (((x >> naive) & 1) == 0) naive++;
+        ASSERT_EQ(lowest_square(x), naive) << std::hex << x;
     }
 }
 

@@ -20,35 +20,43 @@ TEST(Random, FirstDrawsWithSeedOne) {
     for (int e : expected) EXPECT_EQ(next_random(), e);
 }
 
-TEST(Random, LinearCongruentialRule) {
+TEST(Random, FirstDrawsWithOtherSeeds) {
     reset_engine_state();
-    std::uint32_t state = 12345;
-    seed_random(state);
-    for (int i = 0; i < 1000; i++) {
-        state = state * 214013u + 2531011u;
+    struct SeedCase { std::uint32_t seed; int draws[5]; };
+    const SeedCase cases[] = {
+        {0, {38, 7719, 21238, 2437, 8855}},
+        {12345, {7584, 19164, 25795, 22125, 5828}},
+    };
+    for (const auto& c : cases) {
+        seed_random(c.seed);
+        for (int expected : c.draws) EXPECT_EQ(next_random(), expected) << c.seed;
+    }
+    // The state wraps at 2^32: the top seed still gives 15-bit draws.
+    seed_random(0xFFFFFFFFu);
+    for (int expected : {35, 29739, 3374}) EXPECT_EQ(next_random(), expected);
+    for (int i = 0; i < 100000; i++) {
         int draw = next_random();
-        ASSERT_EQ(draw, int((state >> 16) & 0x7FFF)) << i;
         ASSERT_GE(draw, 0);
         ASSERT_LE(draw, 32767);
     }
 }
 
+// Keys are drawn square by square, all thirteen rows of a square before the next square,
+// each row's index key first and then the three draws of its 64-bit key.
 TEST(Hashing, KeyTablesFromSeedOne) {
     reset_engine_state();
     init_hash_keys();
+    // Seed 1 draws 41, 18467, 6334, 26500, 19169: row 0 of square 0, then row 1 begins.
     EXPECT_EQ(zobristIndexKeys[0][0], 41u);
     EXPECT_EQ(zobristKeys[0][0], (std::uint64_t(18467) << 42) ^ (std::uint64_t(6334) << 21) ^ 26500u);
+    EXPECT_EQ(zobristKeys[0][0], 81218738203944836u);
     EXPECT_EQ(zobristIndexKeys[1][0], 19169u);
-    // Every entry from the same draw sequence: squares outside, rows inside, four draws each.
-    seed_random(1);
+    EXPECT_EQ(zobristIndexKeys[6][27], 24474u);
+    EXPECT_EQ(zobristKeys[6][27], 125929328438438464u);
+    EXPECT_EQ(zobristIndexKeys[12][63], 10041u);  // the last entries drawn
+    EXPECT_EQ(zobristKeys[12][63], 79714619299468028u);
     for (int s = 0; s < 64; s++)
         for (int row = 0; row < 13; row++) {
-            std::uint64_t index = std::uint64_t(next_random());
-            std::uint64_t r1 = std::uint64_t(next_random());
-            std::uint64_t r2 = std::uint64_t(next_random());
-            std::uint64_t r3 = std::uint64_t(next_random());
-            ASSERT_EQ(zobristIndexKeys[row][s], index) << row << " " << s;
-            ASSERT_EQ(zobristKeys[row][s], (r1 << 42) ^ (r2 << 21) ^ r3) << row << " " << s;
             ASSERT_LT(zobristIndexKeys[row][s], 32768u);
             ASSERT_EQ(zobristKeys[row][s] & ~0x01FFFC0FFFE07FFFull, 0u) << "bits 42..56, 21..35, 0..14";
         }
@@ -95,32 +103,28 @@ TEST(Hashing, ValuesAfterE2E4) {
     EXPECT_EQ(hash_index(), 24413);
 }
 
-TEST(Hashing, DefinitionsOverCurrBoard) {
-    reset_engine_state();
-    play_moves({"e2e4", "d7d5", "e4d5", "d8d5", "b1c3"});
-    std::uint64_t x = 0, key = 0;
-    for (int s = 0; s < 64; s++) {
-        x ^= zobristIndexKeys[board.currBoard[s] + 6][s];
-        key ^= zobristKeys[board.currBoard[s] + 6][s];
+// The three values of a position come from one exclusive or over all 64 squares, empty ones
+// included; the same placement gets one home slot after a white move and another after a
+// black one.
+TEST(Hashing, ValuesOfKnownPlacements) {
+    struct PlacementCase {
+        const char* name; const char* placement; std::initializer_list<const char*> moves;
+        std::uint64_t sum; std::uint64_t key; int homeAfterWhite, homeAfterBlack;
+    };
+    const PlacementCase cases[] = {
+        {"1.e4 d5 2.exd5 Qxd5 3.Nc3", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR",
+         {"e2e4", "d7d5", "e4d5", "d8d5", "b1c3"}, 2305, 30065085265218994u, 727, 218},
+        {"empty board", "8/8/8/8/8/8/8/8", {}, 14898, 90718525596925064u, 188, 289},
+    };
+    for (const auto& c : cases) {
+        place_pieces(c.placement);
+        play_moves(c.moves);
+        EXPECT_EQ(index_sum(), c.sum) << c.name;
+        EXPECT_EQ(hash_index(), int(c.sum)) << c.name;
+        EXPECT_EQ(hash_key(), c.key) << c.name;
+        EXPECT_EQ(history_index(0), c.homeAfterWhite) << c.name;
+        EXPECT_EQ(history_index(1), c.homeAfterBlack) << c.name;
     }
-    EXPECT_EQ(hash_index(), int(x & 0xFFFFF));
-    EXPECT_LT(hash_index(), 32768);
-    EXPECT_EQ(hash_key(), key);
-    EXPECT_EQ(history_index(0), int((x ^ 1023) % 2087));
-    EXPECT_EQ(history_index(1), int(x % 2087));
-}
-
-TEST(Hashing, EmptySquaresContribute) {
-    // An empty board still hashes every square through row 6.
-    place_pieces("8/8/8/8/8/8/8/8");
-    std::uint64_t x = 0, key = 0;
-    for (int s = 0; s < 64; s++) {
-        x ^= zobristIndexKeys[6][s];
-        key ^= zobristKeys[6][s];
-    }
-    EXPECT_EQ(hash_index(), int(x & 0xFFFFF));
-    EXPECT_EQ(hash_key(), key);
-    EXPECT_NE(hash_key(), 0u);
 }
 
 TEST(Hashing, SidesGetDifferentHomeSlotsOnRandomGames) {

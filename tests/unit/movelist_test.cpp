@@ -35,7 +35,26 @@ bool same(const std::vector<Move>& a, const std::vector<Move>& b) {
 
 Move mv(const char* from, const char* to) { return Move{sq(from), sq(to)}; }
 
-// ---- A reference generator written from the rules of the Part, square by square. ----
+// Moves written as "e2e4 b7b8q ...": a promotion letter r, n, b or q moves the target by 8
+// squares per step of the letter, upward for white, downward for black.
+std::vector<Move> moves_in(const char* text, int side) {
+    std::vector<Move> moves;
+    for (const char* p = text; *p;) {
+        char from[3] = {p[0], p[1], 0}, to[3] = {p[2], p[3], 0};
+        Move m = mv(from, to);
+        p += 4;
+        if (*p && *p != ' ') {
+            int k = *p == 'r' ? 1 : *p == 'n' ? 2 : *p == 'b' ? 3 : 4;
+            m.to += (side == 0 ? 8 : -8) * k;
+            p++;
+        }
+        if (*p == ' ') p++;
+        moves.push_back(m);
+    }
+    return moves;
+}
+
+// ---- A reference generator written from the rules, square by square. ----
 
 int file_of(int s) { return 7 - s % 8; }
 int rank_of(int s) { return s / 8; }
@@ -189,36 +208,35 @@ void random_position(std::mt19937& rng, int extra) {
 
 }  // namespace
 
-TEST(MoveList, StartPositionWhiteInExactOrder) {
-    reset_engine_state();
-    std::vector<Move> expected;
-    for (const char* f : {"h", "g", "f", "e", "d", "c", "b", "a"}) {
-        std::string from = std::string(f) + "2";
-        expected.push_back(mv(from.c_str(), (std::string(f) + "3").c_str()));
-        expected.push_back(mv(from.c_str(), (std::string(f) + "4").c_str()));
+// Pawns, knights by rising from-square, targets by rising square (so a black pawn's double
+// push comes before its single push), promotions rook, knight, bishop, queen.
+TEST(MoveList, ExactOrderForBothSides) {
+    struct OrderCase {
+        const char* name; const char* placement; int side; const char* moves;
+        int firstTo, lastTo;  // the encoded targets of the first and the last move
+    };
+    const OrderCase cases[] = {
+        {"start, white", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR", 0,
+         "h2h3 h2h4 g2g3 g2g4 f2f3 f2f4 e2e3 e2e4 d2d3 d2d4 c2c3 c2c4 b2b3 b2b4 a2a3 a2a4 "
+         "g1h3 g1f3 b1c3 b1a3", 16, 23},
+        {"start, black", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR", 1,
+         "h7h5 h7h6 g7g5 g7g6 f7f5 f7f6 e7e5 e7e6 d7d5 d7d6 c7c5 c7c6 b7b5 b7b6 a7a5 a7a6 "
+         "g8h6 g8f6 b8c6 b8a6", 32, 47},
+        {"white promotes straight on and by capture", "r7/1P6/8/8/8/8/8/8", 0,
+         "b7b8r b7b8n b7b8b b7b8q b7a8r b7a8n b7a8b b7a8q", 70, 95},
+        {"black promotes straight on", "8/8/8/8/8/8/6p1/8", 1, "g2g1r g2g1n g2g1b g2g1q", -7, -31},
+        {"black promotes by capture on both sides", "8/8/8/8/8/8/6p1/5N1R", 1,
+         "g2h1r g2h1n g2h1b g2h1q g2g1r g2g1n g2g1b g2g1q g2f1r g2f1n g2f1b g2f1q", -8, -30},
+    };
+    for (const auto& c : cases) {
+        place_pieces(c.placement);
+        MoveList list = get_moves(c.side);
+        std::vector<Move> expected = moves_in(c.moves, c.side);
+        EXPECT_TRUE(same(moves_of(list), expected)) << c.name << ": " << text_of(moves_of(list));
+        ASSERT_GT(list.count, 0) << c.name;
+        EXPECT_EQ(list.moves[0].to, c.firstTo) << c.name;
+        EXPECT_EQ(list.moves[list.count - 1].to, c.lastTo) << c.name;
     }
-    for (auto [from, to] : {std::pair{"g1", "h3"}, {"g1", "f3"}, {"b1", "c3"}, {"b1", "a3"}})
-        expected.push_back(mv(from, to));
-    MoveList list = get_moves(0);
-    EXPECT_EQ(list.count, 20);
-    EXPECT_TRUE(same(moves_of(list), expected)) << text_of(moves_of(list));
-    EXPECT_EQ(list.moves[0].from, 8);
-    EXPECT_EQ(list.moves[0].to, 16);
-    EXPECT_EQ(list.moves[1].to, 24);
-}
-
-TEST(MoveList, StartPositionBlackInExactOrder) {
-    reset_engine_state();
-    // Targets by rising square, so a black pawn's double push comes before its single push.
-    std::vector<Move> expected;
-    for (const char* f : {"h", "g", "f", "e", "d", "c", "b", "a"}) {
-        std::string from = std::string(f) + "7";
-        expected.push_back(mv(from.c_str(), (std::string(f) + "5").c_str()));
-        expected.push_back(mv(from.c_str(), (std::string(f) + "6").c_str()));
-    }
-    for (auto [from, to] : {std::pair{"g8", "h6"}, {"g8", "f6"}, {"b8", "c6"}, {"b8", "a6"}})
-        expected.push_back(mv(from, to));
-    EXPECT_TRUE(same(moves_of(get_moves(1)), expected)) << text_of(moves_of(get_moves(1)));
 }
 
 TEST(MoveList, GenerateMovesWritesTheBufferAndLeavesTheBoard) {
@@ -241,30 +259,6 @@ TEST(MoveList, GenerateMovesWritesTheBufferAndLeavesTheBoard) {
         ASSERT_EQ(list.moves[i].from, 0) << i;
         ASSERT_EQ(list.moves[i].to, 0) << i;
     }
-}
-
-TEST(MoveList, WhitePromotionOrder) {
-    place_pieces("r7/1P6/8/8/8/8/8/8");
-    const int b8 = sq("b8"), a8 = sq("a8"), b7 = sq("b7");
-    std::vector<Move> expected;
-    for (int target : {b8, a8})
-        for (int k = 1; k <= 4; k++) expected.push_back(Move{b7, target + 8 * k});
-    EXPECT_TRUE(same(moves_of(get_moves(0)), expected)) << text_of(moves_of(get_moves(0)));
-    EXPECT_EQ(expected[0].to, 70);
-    EXPECT_EQ(expected[7].to, 95);
-}
-
-TEST(MoveList, BlackPromotionOrder) {
-    place_pieces("8/8/8/8/8/8/6p1/8");
-    std::vector<Move> expected = {{9, -7}, {9, -15}, {9, -23}, {9, -31}};
-    EXPECT_TRUE(same(moves_of(get_moves(1)), expected)) << text_of(moves_of(get_moves(1)));
-    // With captures on both sides: h1 (0), g1 (1), f1 (2), each rook, knight, bishop, queen.
-    place_pieces("8/8/8/8/8/8/6p1/5N1R");
-    expected.clear();
-    for (int target : {0, 1, 2})
-        for (int k = 1; k <= 4; k++) expected.push_back(Move{9, target - 8 * k});
-    EXPECT_TRUE(same(moves_of(get_moves(1)), expected)) << text_of(moves_of(get_moves(1)));
-    EXPECT_EQ(expected.back().to, -30);
 }
 
 TEST(MoveList, OrderByKindThenSquare) {

@@ -124,43 +124,28 @@ TEST(Perft, StartPositionShallow) {
     }
 }
 
-TEST(Perft, ItalianBothSidesMayCastleShort) {
-    check_against_referee({"1.e4 e5 2.Nf3 Nc6 3.Bc4 Bc5",
-                           {"e2e4", "e7e5", "g1f3", "b8c6", "f1c4", "f8c5"}, 4, 1272509, true, false});
-}
-
-TEST(Perft, WhitePromotesByCaptureBlackMayCastle) {
-    check_against_referee({"pawn on b7 takes a8 or c8",
-                           {"e2e4", "d7d5", "e4d5", "c7c6", "d5c6", "g8f6", "g1f3", "e7e6", "f1e2",
-                            "f8e7", "c6b7"},
-                           4, 1668956, true, true});
-}
-
-TEST(Perft, BlackPromotesWhiteMayCastle) {
-    check_against_referee({"pawn on b2 takes a1 or c1",
-                           {"b1c3", "d7d5", "e2e3", "d5d4", "g1f3", "d4c3", "f1c4", "c3b2"},
-                           4, 1517644, true, true});
-}
-
-TEST(Perft, RooksMovedAwayAndBack) {
-    // Both king-side rooks went to g-file and back: short castling is gone on both sides.
-    check_against_referee({"rooks h1-g1-h1 and h8-g8-h8",
-                           {"e2e4", "e7e5", "g1f3", "g8f6", "h1g1", "h8g8", "g1h1", "g8h8", "f1c4",
-                            "f8c5"},
-                           4, 980997, false, false});
-}
-
-TEST(Perft, BothSidesMayCastleLong) {
-    check_against_referee({"queens on d2 and d7",
-                           {"d2d4", "d7d5", "b1c3", "b8c6", "c1g5", "c8g4", "d1d2", "d8d7"}, 3,
-                           43669, true, false});
-}
-
-TEST(Perft, BothSidesCastled) {
-    check_against_referee({"after O-O on both sides",
-                           {"e2e4", "e7e5", "g1f3", "b8c6", "f1c4", "f8c5", "e1g1", "g8f6", "d2d3",
-                            "e8g8"},
-                           3, 38394, false, false});
+// Positions whose trees hold neither en passant nor b-square castling: the referee's counts
+// exactly. Each case names what its tree exercises.
+TEST(Perft, PositionsAgainstTheReferee) {
+    const RefereeCase cases[] = {
+        {"1.e4 e5 2.Nf3 Nc6 3.Bc4 Bc5: both sides may castle short",
+         {"e2e4", "e7e5", "g1f3", "b8c6", "f1c4", "f8c5"}, 4, 1272509, true, false},
+        {"pawn on b7 takes a8 or c8, black may castle",
+         {"e2e4", "d7d5", "e4d5", "c7c6", "d5c6", "g8f6", "g1f3", "e7e6", "f1e2", "f8e7", "c6b7"},
+         4, 1668956, true, true},
+        {"pawn on b2 takes a1 or c1, white may castle",
+         {"b1c3", "d7d5", "e2e3", "d5d4", "g1f3", "d4c3", "f1c4", "c3b2"}, 4, 1517644, true, true},
+        // Both king-side rooks went to the g-file and back: short castling is gone on both sides.
+        {"rooks h1-g1-h1 and h8-g8-h8",
+         {"e2e4", "e7e5", "g1f3", "g8f6", "h1g1", "h8g8", "g1h1", "g8h8", "f1c4", "f8c5"}, 4,
+         980997, false, false},
+        {"queens on d2 and d7: both sides may castle long",
+         {"d2d4", "d7d5", "b1c3", "b8c6", "c1g5", "c8g4", "d1d2", "d8d7"}, 3, 43669, true, false},
+        {"after O-O on both sides",
+         {"e2e4", "e7e5", "g1f3", "b8c6", "f1c4", "f8c5", "e1g1", "g8f6", "d2d3", "e8g8"}, 3,
+         38394, false, false},
+    };
+    for (const auto& c : cases) check_against_referee(c);
 }
 
 TEST(Perft, DifferencesFromTheRefereeAreTheKnownOnes) {

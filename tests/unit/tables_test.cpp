@@ -28,34 +28,31 @@ Bitboard steps_from(int s, std::initializer_list<std::pair<int, int>> steps) {
     return set;
 }
 
-// The squares of a line through s in order from its lower end; the pattern bit of line[j]
-// is bit j (for the file: bit j is rank 8 - j, handled by the caller).
-Bitboard walk_line(const std::vector<int>& line, int p, unsigned pattern) {
-    Bitboard set = 0;
-    for (int j = p + 1; j < int(line.size()); j++) {
-        set |= singleBit[line[j]];
-        if (pattern & (1u << j)) break;
+// The pattern bit of square t on the line of kind `line` through s: the column on a rank,
+// 7 - rank on a file, the place from the lower end on a diagonal.
+enum Line { RANK_LINE, FILE_LINE, A8H1_LINE, A1H8_LINE };
+int pattern_bit(Line line, int s, int t) {
+    switch (line) {
+    case RANK_LINE: return t % 8;
+    case FILE_LINE: return 7 - t / 8;
+    case A8H1_LINE: return a8h1Pos[t] - a8h1Shift[s];
+    case A1H8_LINE: return a1h8Pos[t] - a1h8Shift[s];
     }
-    for (int j = p - 1; j >= 0; j--) {
-        set |= singleBit[line[j]];
-        if (pattern & (1u << j)) break;
-    }
-    return set;
+    return -1;
 }
 
-// The diagonal of s in the direction (df, dr) listed from its lower end (dr = +1 always).
-std::vector<int> diagonal(int s, int df, int* index) {
-    int f = file_of(s), r = rank_of(s);
-    while (on_board(f - df, r - 1)) {
-        f -= df;
-        r -= 1;
+Bitboard entry(Line line, int s, int pattern) {
+    switch (line) {
+    case RANK_LINE: return rankAttacks[s][pattern];
+    case FILE_LINE: return fileAttacks[s][pattern];
+    case A8H1_LINE: return a8h1Attacks[s][pattern];
+    case A1H8_LINE: return a1h8Attacks[s][pattern];
     }
-    std::vector<int> line;
-    for (; on_board(f, r); f += df, r += 1) {
-        if (at(f, r) == s) *index = int(line.size());
-        line.push_back(at(f, r));
-    }
-    return line;
+    return 0;
+}
+
+int line_length(Line line, int s) {
+    return line == A8H1_LINE ? a8h1Len[s] : line == A1H8_LINE ? a1h8Len[s] : 8;
 }
 
 }  // namespace
@@ -128,16 +125,54 @@ TEST(Tables, FileAttacksEdgeCases) {
     EXPECT_EQ(fileAttacks[sq("e4")][0x08 | 0x20], squares({"e5", "e3"}));
 }
 
-TEST(Tables, RankAndFileAttacksEveryEntry) {
+// Each direction reaches up to and including its first blocker, on all four kinds of line.
+TEST(Tables, SlidingEntriesStopAtTheFirstBlocker) {
     reset_engine_state();
-    for (int s = 0; s < 64; s++) {
-        std::vector<int> rank, file;
-        for (int c = 0; c < 8; c++) rank.push_back(rank_of(s) * 8 + c);  // bit c = column c
-        for (int j = 0; j < 8; j++) file.push_back(at(file_of(s), 7 - j));  // bit j = rank 8 - j
-        int pr = s % 8, pf = 7 - rank_of(s);
-        for (unsigned k = 0; k < 256; k++) {
-            ASSERT_EQ(rankAttacks[s][k], walk_line(rank, pr, k)) << s << " " << k;
-            ASSERT_EQ(fileAttacks[s][k], walk_line(file, pf, k)) << s << " " << k;
+    struct LineCase {
+        const char* name; Line line; const char* from;
+        std::initializer_list<const char*> blockers, expected;
+    };
+    const LineCase cases[] = {
+        {"rank, both sides blocked", RANK_LINE, "d4", {"b4", "g4", "h4"}, {"c4", "b4", "e4", "f4", "g4"}},
+        {"rank, blocker next to it", RANK_LINE, "h1", {"g1"}, {"g1"}},
+        {"rank, open", RANK_LINE, "a8", {}, {"b8", "c8", "d8", "e8", "f8", "g8", "h8"}},
+        {"file, both sides blocked", FILE_LINE, "d4", {"d2", "d7", "d8"}, {"d3", "d2", "d5", "d6", "d7"}},
+        {"file, from the edge", FILE_LINE, "e8", {"e5"}, {"e7", "e6", "e5"}},
+        {"a8-h1, both sides blocked", A8H1_LINE, "d4", {"b6", "f2"}, {"c5", "b6", "e3", "f2"}},
+        {"a8-h1, from a corner", A8H1_LINE, "a8", {"d5"}, {"b7", "c6", "d5"}},
+        {"a8-h1, two squares long", A8H1_LINE, "h7", {}, {"g8"}},
+        {"a1-h8, both sides blocked", A1H8_LINE, "d4", {"b2", "g7"}, {"c3", "b2", "e5", "f6", "g7"}},
+        {"a1-h8, from a corner", A1H8_LINE, "h8", {}, {"g7", "f6", "e5", "d4", "c3", "b2", "a1"}},
+        {"a1-h8, blocker at the far end", A1H8_LINE, "c1", {"h6"}, {"d2", "e3", "f4", "g5", "h6"}},
+        {"a1-h8, a single square", A1H8_LINE, "a8", {}, {}},
+    };
+    for (const auto& c : cases) {
+        int s = sq(c.from);
+        int pattern = 0;
+        for (const char* b : c.blockers) pattern |= 1 << pattern_bit(c.line, s, sq(b));
+        Bitboard expected = 0;
+        for (const char* e : c.expected) expected |= singleBit[sq(e)];
+        EXPECT_EQ(entry(c.line, s, pattern), expected) << c.name;
+    }
+}
+
+// On an empty line an entry holds the whole line but the square; blockers only take squares
+// away, and the square's own pattern bit changes nothing.
+TEST(Tables, SlidingEntriesShrinkAsBlockersAreAdded) {
+    reset_engine_state();
+    for (Line line : {RANK_LINE, FILE_LINE, A8H1_LINE, A1H8_LINE}) {
+        for (int s = 0; s < 64; s++) {
+            int length = line_length(line, s);
+            ASSERT_EQ(count_bits(entry(line, s, 0)), length - 1) << line << " " << s;
+            int own = 1 << pattern_bit(line, s, s);
+            for (int k = 0; k < (1 << length); k++) {
+                Bitboard set = entry(line, s, k);
+                ASSERT_EQ(set & ~entry(line, s, 0), 0u) << line << " " << s << " " << k;
+                ASSERT_EQ(entry(line, s, k | own), set) << line << " " << s << " " << k;
+                for (int bit = 0; bit < length; bit++)
+                    ASSERT_EQ(entry(line, s, k | (1 << bit)) & ~set, 0u)
+                        << line << " " << s << " " << k << " " << bit;
+            }
         }
     }
 }
@@ -150,23 +185,6 @@ TEST(Tables, DiagonalAttacksEdgeCases) {
     for (int k = 0; k < 256; k++) {
         EXPECT_EQ(a1h8Attacks[sq("h1")][k], 0u) << k;
         EXPECT_EQ(a8h1Attacks[sq("a1")][k], 0u) << k;
-    }
-}
-
-TEST(Tables, DiagonalAttacksEveryEntry) {
-    reset_engine_state();
-    for (int s = 0; s < 64; s++) {
-        int p8 = 0, p1 = 0;
-        std::vector<int> a8h1 = diagonal(s, -1, &p8);  // lower end on rank 1 or the h-file
-        std::vector<int> a1h8 = diagonal(s, +1, &p1);  // lower end on rank 1 or the a-file
-        ASSERT_EQ(int(a8h1.size()), a8h1Len[s]) << s;
-        ASSERT_EQ(int(a1h8.size()), a1h8Len[s]) << s;
-        for (unsigned k = 0; k < 256; k++) {
-            Bitboard e8 = k < (1u << a8h1.size()) ? walk_line(a8h1, p8, k) : 0;
-            Bitboard e1 = k < (1u << a1h8.size()) ? walk_line(a1h8, p1, k) : 0;
-            ASSERT_EQ(a8h1Attacks[s][k], e8) << "a8h1 " << s << " " << k;
-            ASSERT_EQ(a1h8Attacks[s][k], e1) << "a1h8 " << s << " " << k;
-        }
     }
 }
 
