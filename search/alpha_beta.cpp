@@ -92,7 +92,7 @@ int alpha_beta(int side, int ply, int alpha, int beta, int depth) {
         }
         if (alpha >= beta) {
             const Move& m = list.moves[best];
-            tt_store(index, searchDepth - ply, key, m.from, m.to, 3, alpha);
+            tt_store(index, searchDepth - ply, key, m.from, m.to);
             bestFrom = m.from;
             bestTo = m.to;
             return alpha;
@@ -101,7 +101,7 @@ int alpha_beta(int side, int ply, int alpha, int beta, int depth) {
 
     if (best >= 0) {
         const Move& m = list.moves[best];
-        tt_store(index, searchDepth - ply, key, m.from, m.to, 1, alpha);
+        tt_store(index, searchDepth - ply, key, m.from, m.to);
     }
     if (ply == 0) {
         const Move& chosen = list.moves[best >= 0 ? best : 0];

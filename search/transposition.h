@@ -1,5 +1,5 @@
-// search/transposition.h: best moves remembered by position, for move ordering only. The
-// depth, bound and score of an entry are stored but never read back by the search.
+// search/transposition.h: best moves remembered by position, for move ordering only. An
+// entry's depth and generation only decide whether a later result may replace it.
 #pragma once
 #include <cstdint>
 
@@ -10,8 +10,6 @@ struct TranspositionEntry {
     std::int32_t from;
     std::int32_t to;
     std::int32_t generation;
-    std::int32_t bound;       // 1 exact, 3 at least beta
-    std::int32_t score;
 };
 
 constexpr int TT_SIZE = 1 << 20;
@@ -20,6 +18,6 @@ constexpr int NO_HASH_MOVE = -968;  // a ttFrom that matches no move
 extern TranspositionEntry transpositionTable[TT_SIZE];
 extern int ttGeneration;
 
-void tt_store(int index, int depth, std::uint64_t key, int from, int to, int bound, int score);
+void tt_store(int index, int depth, std::uint64_t key, int from, int to);
 // Fills (from, to) with the stored move when the slot holds this key; else from = NO_HASH_MOVE.
 void tt_probe(int index, std::uint64_t key, int& from, int& to);

@@ -51,8 +51,8 @@ TEST_F(TranspositionTable, StoreRule) {
     };
     for (const auto& c : cases) {
         std::memset(&transpositionTable[777], 0, sizeof transpositionTable[777]);
-        tt_store(777, c.first.depth, c.first.key, c.first.from, 27, 1, 500);
-        tt_store(777, c.second.depth, c.second.key, c.second.from, 28, 3, 600);
+        tt_store(777, c.first.depth, c.first.key, c.first.from, 27);
+        tt_store(777, c.second.depth, c.second.key, c.second.from, 28);
         const TranspositionEntry& e = transpositionTable[777];
         EXPECT_EQ(e.keyLow, std::uint32_t(c.keyAfter)) << c.name;
         EXPECT_EQ(e.keyHigh, std::uint32_t(c.keyAfter >> 32)) << c.name;
@@ -60,14 +60,12 @@ TEST_F(TranspositionTable, StoreRule) {
         EXPECT_EQ(e.from, c.fromAfter) << c.name;
         bool second = c.fromAfter == c.second.from;
         EXPECT_EQ(e.to, second ? 28 : 27) << c.name;
-        EXPECT_EQ(e.bound, second ? 3 : 1) << c.name;
-        EXPECT_EQ(e.score, second ? 600 : 500) << c.name;
     }
 }
 
 TEST_F(TranspositionTable, StoreWritesEveryField) {
     ttGeneration = 1;
-    tt_store(31, 20, KEY_A, 10000, 30000, 3, -1234);
+    tt_store(31, 20, KEY_A, 10000, 30000);
     const TranspositionEntry& e = transpositionTable[31];
     EXPECT_EQ(e.keyLow, 0x89abcdefu);
     EXPECT_EQ(e.keyHigh, 0x01234567u);
@@ -75,8 +73,6 @@ TEST_F(TranspositionTable, StoreWritesEveryField) {
     EXPECT_EQ(e.from, 10000);
     EXPECT_EQ(e.to, 30000);
     EXPECT_EQ(e.generation, 1);
-    EXPECT_EQ(e.bound, 3);
-    EXPECT_EQ(e.score, -1234);
     // Neighbouring slots are untouched.
     EXPECT_EQ(transpositionTable[30].keyLow, 0u);
     EXPECT_EQ(transpositionTable[32].keyLow, 0u);
@@ -86,14 +82,14 @@ TEST_F(TranspositionTable, StoreWritesEveryField) {
 // (generation 0 or 1) is never protected by its age.
 TEST_F(TranspositionTable, OldDeepEntriesAreNotProtected) {
     transpositionTable[5] = TranspositionEntry{std::uint32_t(KEY_A), std::uint32_t(KEY_A >> 32),
-                                               190, 1, 2, 0, 1, 0};
-    tt_store(5, 10, KEY_B, 3, 4, 1, 0);
+                                               190, 1, 2, 0};
+    tt_store(5, 10, KEY_B, 3, 4);
     EXPECT_EQ(transpositionTable[5].from, 3);
     EXPECT_EQ(transpositionTable[5].depth, 10);
 }
 
 TEST_F(TranspositionTable, ProbeNeedsBothKeyHalves) {
-    tt_store(1000, 40, KEY_A, 12, 28, 1, 0);
+    tt_store(1000, 40, KEY_A, 12, 28);
     struct Case { const char* name; int index; std::uint64_t key; int from, to; };
     const Case cases[] = {
         {"same position", 1000, KEY_A, 12, 28},
@@ -112,14 +108,14 @@ TEST_F(TranspositionTable, ProbeNeedsBothKeyHalves) {
     }
 }
 
-// The root of a search that raised alpha stores its best move with the iteration's depth;
-// a cut-off stores bound 3; a root where nothing raised alpha stores nothing.
+// The root of a search that raised alpha stores its best move with the iteration's depth,
+// a cut-off included; a root where nothing raised alpha stores nothing.
 TEST_F(TranspositionTable, RootSearchStores) {
-    struct Case { const char* name; int alpha, beta; bool stored; int bound; };
+    struct Case { const char* name; int alpha, beta; bool stored; bool cuts; };
     const Case cases[] = {
-        {"full window", -2000000, 2000000, true, 1},
-        {"window below every score: the first move cuts", -1600000, -1500000, true, 3},
-        {"window above every score: nothing raises alpha", 1500000, 1600000, false, 0},
+        {"full window", -2000000, 2000000, true, false},
+        {"window below every score: the first move cuts", -1600000, -1500000, true, true},
+        {"window above every score: nothing raises alpha", 1500000, 1600000, false, false},
     };
     for (const auto& c : cases) {
         std::memset(transpositionTable, 0, sizeof transpositionTable);
@@ -138,12 +134,10 @@ TEST_F(TranspositionTable, RootSearchStores) {
             continue;
         }
         EXPECT_EQ(e.depth, 20) << c.name;
-        EXPECT_EQ(e.bound, c.bound) << c.name;
-        EXPECT_EQ(e.score, score) << c.name;
         EXPECT_EQ(e.from, bestFrom) << c.name;
         EXPECT_EQ(e.to, bestTo) << c.name;
         EXPECT_EQ(e.generation, 1) << c.name;
-        if (c.bound == 3) {
+        if (c.cuts) {
             EXPECT_GE(score, c.beta) << c.name;
         }
     }
