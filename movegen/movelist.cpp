@@ -22,13 +22,12 @@ static int append(int count, int from, int to) {
     return count + 1;
 }
 
-int generate_moves(int side, int slot) {
-    (void)slot;  // every caller uses the one buffer
+int generate_moves(int side) {
     int count = 0;
     Bitboard own = side == 0 ? board.w : board.b;
     Bitboard* const* pieceSets = side == 0 ? whitePieceBoards : blackPieceBoards;
     const TargetFn* targetFns = side == 0 ? whiteTargetFns : blackTargetFns;
-    int d = side == 0 ? 8 : -8;
+    int promotionStep = side == 0 ? 8 : -8;
 
     for (int kind = 0; kind < 6; kind++) {
         Bitboard pieces = *pieceSets[kind];
@@ -41,7 +40,7 @@ int generate_moves(int side, int slot) {
                 Bitboard t = targets & (0 - targets);
                 int to = lowest_square(t);
                 if (promoting) {
-                    for (int k = 1; k <= 4; k++) count = append(count, from, to + k * d);
+                    for (int k = 1; k <= 4; k++) count = append(count, from, to + k * promotionStep);
                 } else {
                     count = append(count, from, to);
                 }
@@ -61,20 +60,20 @@ int generate_moves(int side, int slot) {
     int shortCode = side == 0 ? WHITE_SHORT_CASTLE : BLACK_SHORT_CASTLE;
 
     if (code == longCode) {
-        if ((attacked & longSafe) == 0) return add_castle_moves(code, count, 0);
+        if ((attacked & longSafe) == 0) return add_castle_moves(code, count);
     } else if (code == shortCode) {
-        if ((attacked & shortSafe) == 0) return add_castle_moves(code, count, 0);
+        if ((attacked & shortSafe) == 0) return add_castle_moves(code, count);
     } else {
-        if ((attacked & bothSafe) == 0) return add_castle_moves(code, count, 0);
-        if ((attacked & longSafe) == 0) return add_castle_moves(longCode, count, 0);
-        if ((attacked & shortSafe) == 0) return add_castle_moves(shortCode, count, 0);
+        if ((attacked & bothSafe) == 0) return add_castle_moves(code, count);
+        if ((attacked & longSafe) == 0) return add_castle_moves(longCode, count);
+        if ((attacked & shortSafe) == 0) return add_castle_moves(shortCode, count);
     }
     return count;
 }
 
 MoveList get_moves(int side) {
     MoveList list{};
-    int n = generate_moves(side, 0);
+    int n = generate_moves(side);
     list.count = n;
     for (int i = 0; i < n; i++) list.moves[i] = Move{moveFrom[i], moveTo[i]};
     return list;
@@ -115,8 +114,7 @@ Bitboard attacked_squares(int side) {
     return acc | (side == 0 ? board.b : board.w);
 }
 
-int add_castle_moves(int code, int count, int slot) {
-    (void)slot;
+int add_castle_moves(int code, int count) {
     if (count >= MAX_MOVES) return count;
     moveFrom[count] = CASTLING;
     moveTo[count] = code;

@@ -22,8 +22,8 @@ struct MoveList {
 extern int moveFrom[MAX_MOVES];
 extern int moveTo[MAX_MOVES];
 
-int generate_moves(int side, int slot);  // returns the number of entries written
-MoveList get_moves(int side);            // a copy of generate_moves(side, 0), zero-filled past count
+int generate_moves(int side);            // returns the number of entries written
+MoveList get_moves(int side);            // a copy of generate_moves(side), zero-filled past count
 int castle_rights(int side);             // 0 or a castling code, the "both" codes included
 Bitboard attacked_squares(int side);     // squares attacked or occupied by the opponent of side
-int add_castle_moves(int code, int count, int slot);
+int add_castle_moves(int code, int count);

@@ -242,7 +242,7 @@ TEST(MoveList, ExactOrderForBothSides) {
 TEST(MoveList, GenerateMovesWritesTheBufferAndLeavesTheBoard) {
     reset_engine_state();
     Board before = board;
-    int n = generate_moves(0, 0);
+    int n = generate_moves(0);
     EXPECT_EQ(n, 20);
     EXPECT_EQ(moveFrom[0], 8);
     EXPECT_EQ(moveTo[0], 16);
@@ -463,23 +463,23 @@ TEST(MoveList, NoEnPassantEvenAfterADoublePush) {
 
 TEST(MoveList, AddCastleMoves) {
     reset_engine_state();
-    EXPECT_EQ(add_castle_moves(20000, 5, 0), 6);
+    EXPECT_EQ(add_castle_moves(20000, 5), 6);
     EXPECT_EQ(moveFrom[5], 10000);
     EXPECT_EQ(moveTo[5], 20000);
-    EXPECT_EQ(add_castle_moves(60000, 0, 0), 1);
+    EXPECT_EQ(add_castle_moves(60000, 0), 1);
     EXPECT_EQ(moveTo[0], 60000);
-    EXPECT_EQ(add_castle_moves(40000, 10, 0), 12);
+    EXPECT_EQ(add_castle_moves(40000, 10), 12);
     EXPECT_EQ(moveFrom[10], 10000);
     EXPECT_EQ(moveTo[10], 20000);
     EXPECT_EQ(moveFrom[11], 10000);
     EXPECT_EQ(moveTo[11], 30000);
-    EXPECT_EQ(add_castle_moves(70000, 3, 0), 5);
+    EXPECT_EQ(add_castle_moves(70000, 3), 5);
     EXPECT_EQ(moveTo[3], 50000);
     EXPECT_EQ(moveTo[4], 60000);
     // Never past the buffer.
-    EXPECT_EQ(add_castle_moves(40000, MAX_MOVES - 1, 0), MAX_MOVES);
+    EXPECT_EQ(add_castle_moves(40000, MAX_MOVES - 1), MAX_MOVES);
     EXPECT_EQ(moveTo[MAX_MOVES - 1], 20000);
-    EXPECT_EQ(add_castle_moves(30000, MAX_MOVES, 0), MAX_MOVES);
+    EXPECT_EQ(add_castle_moves(30000, MAX_MOVES), MAX_MOVES);
 }
 
 TEST(MoveList, StopsAt256Entries) {
@@ -498,7 +498,7 @@ TEST(MoveList, StopsAt256Entries) {
     EXPECT_TRUE(same(moves_of(g.list), first));
     for (int v : g.before) EXPECT_EQ(v, 0x5A5A5A5A);
     for (int v : g.after) EXPECT_EQ(v, 0x5A5A5A5A);
-    EXPECT_EQ(generate_moves(0, 0), 256);
+    EXPECT_EQ(generate_moves(0), 256);
     EXPECT_EQ(moveFrom[255], first[255].from);
     EXPECT_EQ(moveTo[255], first[255].to);
     // Without the king: 288.
