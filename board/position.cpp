@@ -1,8 +1,6 @@
 // board/position.cpp: the position record and the standard start position.
 #include "board/position.h"
 
-#include <cstdio>
-
 Board board;
 
 int wQRookSq, wKRookSq, wQRookMoves, wKRookMoves, wKingMoves;
@@ -32,10 +30,6 @@ void set_initial_position() {
         int code = startCodes[sq];
         board.currBoard[sq] = code;
         if (code == 0) continue;
-        if (code < -6 || code > 6) {
-            std::printf("error: Unknown piece at board.currBoard[%d].\n", sq);
-            continue;
-        }
         *piece_board(code) |= singleBit[sq];
     }
     board.w = board.wP | board.wR | board.wN | board.wB | board.wQ | board.wK;

@@ -2,8 +2,6 @@
 // tables. In every sliding entry each direction stops at (and includes) the first blocker.
 #include "movegen/tables.h"
 
-#include <cstdio>
-
 #include "board/position.h"
 
 Bitboard rank8Mask, rank1Mask, rank4Mask, rank5Mask, notAFile, notHFile;
@@ -91,11 +89,7 @@ void init_bishop_map() {
         len = a1h8Len[s];
         int upperCol = r + x > 7 ? r + x - 7 : 0;
         int upper = r + x > 7 ? 56 + upperCol : (r + x) * 8;
-        for (int e = 0; e < len; e++) {
-            list[e] = upper - 7 * e;
-            if (list[e] < 0 || list[e] > 63)
-                std::printf("Damn bishops fall off board in 7_56 init_bishop_map\n");
-        }
+        for (int e = 0; e < len; e++) list[e] = upper - 7 * e;
         p = x - upperCol;
         for (int k = 0; k < (1 << len); k++) {
             for (int j = p + 1; j < len; j++) {
