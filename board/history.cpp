@@ -14,32 +14,32 @@ void history_clear() {
     for (auto& e : positionHistory) e = HistoryEntry{HISTORY_EMPTY, 0, 0};
 }
 
-void history_add(int h, std::uint64_t k) {
-    for (int i = h;; i = next_slot(i)) {
+void history_add(int home, std::uint64_t key) {
+    for (int i = home;; i = next_slot(i)) {
         HistoryEntry& e = positionHistory[i];
-        if (e.home == h && e.key == k) {
+        if (e.home == home && e.key == key) {
             e.count++;
             return;
         }
         if (e.home == HISTORY_EMPTY) {
-            e = HistoryEntry{h, k, 1};
+            e = HistoryEntry{home, key, 1};
             return;
         }
     }
 }
 
-int history_count(int h, std::uint64_t k) {
-    for (int i = h;; i = next_slot(i)) {
+int history_count(int home, std::uint64_t key) {
+    for (int i = home;; i = next_slot(i)) {
         const HistoryEntry& e = positionHistory[i];
-        if (e.home == h && e.key == k) return e.count;
+        if (e.home == home && e.key == key) return e.count;
         if (e.home == HISTORY_EMPTY) return 0;
     }
 }
 
-void history_remove(int h, std::uint64_t k) {
-    for (int i = h;; i = next_slot(i)) {
+void history_remove(int home, std::uint64_t key) {
+    for (int i = home;; i = next_slot(i)) {
         HistoryEntry& e = positionHistory[i];
-        if (e.home == h && e.key == k) {
+        if (e.home == home && e.key == key) {
             if (--e.count == 0) history_delete(i);
             return;
         }

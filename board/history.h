@@ -18,7 +18,7 @@ constexpr int HISTORY_SLOTS = 32768;     // slots probed, wrapping to 0 after th
 extern HistoryEntry positionHistory[HISTORY_SLOTS];
 
 void history_clear();
-void history_add(int h, std::uint64_t k);
-int history_count(int h, std::uint64_t k);
-void history_remove(int h, std::uint64_t k);  // a position not stored ends in board_fault
+void history_add(int home, std::uint64_t key);
+int history_count(int home, std::uint64_t key);
+void history_remove(int home, std::uint64_t key);  // one not stored ends in board_fault
 void history_delete(int slot);

@@ -301,16 +301,16 @@ void current_hashes(int& index, std::uint64_t& key) {
 }
 
 void unmake_move(int side) {
-    int h;
+    int home;
     std::uint64_t key;
     if (top_hashes_known()) {
-        h = history_index_of(positionHashes[undoTop].indexSum, side);
+        home = history_index_of(positionHashes[undoTop].indexSum, side);
         key = positionHashes[undoTop].key;
     } else {
-        h = history_index(side);
+        home = history_index(side);
         key = hash_key();
     }
-    history_remove(h, key);
+    history_remove(home, key);
     undo_move();
     gamePly--;
 }

@@ -138,9 +138,13 @@ static bool make_castling(int side, int code) {
 // What one pass found: a game written, a game passed over, or the input ended early.
 enum class Pass { Done, Cut };
 
+// What the next token of a game is taken for.
+enum TokenPlace { MOVE_NUMBER, WHITE_MOVE, BLACK_MOVE };
+
 static Pass build_one_game(std::FILE* in, std::FILE* out, int& linesWritten) {
     builderMoves = 0;
-    int m = 0, p = 0, piece = 0, n = 0;
+    int pairsRead = 0, piece = 0, moveNumber = 0;
+    TokenPlace place = MOVE_NUMBER;
     bool fits = true;  // false once a move matched no generated move or a castling was refused
     char line[LINE_SIZE] = "";
     char token[TOKEN_SIZE];
@@ -151,7 +155,7 @@ static Pass build_one_game(std::FILE* in, std::FILE* out, int& linesWritten) {
         char text[TOKEN_SIZE] = "";
         for (const char* c = token; *c; c++)
             if (*c != 'x' && *c != '+') append_char(text, TOKEN_SIZE, *c);
-        if (m < 10 && result_of(text) != 1) return Pass::Done;  // ended before ten moves
+        if (pairsRead < 10 && result_of(text) != 1) return Pass::Done;  // ended before ten moves
 
         char* move = text;
         if (std::isdigit((unsigned char)move[0]) || move[0] == 'O') {
@@ -164,12 +168,12 @@ static Pass build_one_game(std::FILE* in, std::FILE* out, int& linesWritten) {
         }
 
         int side = -1;  // set when the token is a move to look up
-        if (p == 0) {
-            n = move_number(move);
-            p = 1;
-        } else if (p == 1) {
+        if (place == MOVE_NUMBER) {
+            moveNumber = move_number(move);
+            place = WHITE_MOVE;
+        } else if (place == WHITE_MOVE) {
             append_char(line, LINE_SIZE, ' ');
-            p = 2;
+            place = BLACK_MOVE;
             if (std::strcmp(move, "O-O") == 0) {
                 append_text(line, LINE_SIZE, "e1g1");
                 if (!make_castling(0, WHITE_SHORT_CASTLE)) fits = false;
@@ -180,8 +184,8 @@ static Pass build_one_game(std::FILE* in, std::FILE* out, int& linesWritten) {
                 side = 0;
             }
         } else {
-            m++;
-            p = 0;
+            pairsRead++;
+            place = MOVE_NUMBER;
             if (std::strcmp(move, "O-O") == 0) {
                 append_text(line, LINE_SIZE, "e8g8");
                 if (!make_castling(1, BLACK_SHORT_CASTLE)) fits = false;
@@ -213,22 +217,24 @@ static Pass build_one_game(std::FILE* in, std::FILE* out, int& linesWritten) {
             append_text(line, LINE_SIZE, coordinates);
         }
 
-        if (m == 10) break;
+        if (pairsRead == 10) break;
         got = read_token(in, token);
         if (got <= 0) return got < 0 ? Pass::Cut : Pass::Done;
     }
 
-    // The moves after the tenth pair are passed over on the way to the result.
-    if (n > 0) {
+    // The moves after the tenth pair are passed over on the way to the result. A tenth move
+    // number that is not positive (0 for a text without digits) stands in for the result.
+    int result = moveNumber;
+    if (moveNumber > 0) {
         for (;;) {
             got = read_token(in, token);
             if (got <= 0) return Pass::Cut;
-            n = result_of(token);
-            if (n != 1) break;
+            result = result_of(token);
+            if (result != 1) break;
         }
     }
     if (!fits) return Pass::Done;
-    line[0] = char('0' - n);
+    line[0] = char('0' - result);
     std::fprintf(out, "%s", line);
     std::fprintf(out, "\n");
     linesWritten++;

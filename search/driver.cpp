@@ -20,26 +20,26 @@ int timeBudget;
 
 // Each step changes the budget only in its own range of the clock, so in the ranges no step
 // covers, the previous move choice's budget carries over.
-int middlegame_budget(int t, int budget) {
-    if (t < 4900) budget = 150;
-    if (t < 2500) budget = 70;
-    if (t < 1500) budget = 30;
-    if (t >= 6000 && budget < 300) budget = 250;
-    if (t < 6000 && budget > 300) budget = 250;
-    if (t > 12000) budget = 350;
-    if (t > 16000) budget = 450;
+int middlegame_budget(int clockLeft, int budget) {
+    if (clockLeft < 4900) budget = 150;
+    if (clockLeft < 2500) budget = 70;
+    if (clockLeft < 1500) budget = 30;
+    if (clockLeft >= 6000 && budget < 300) budget = 250;
+    if (clockLeft < 6000 && budget > 300) budget = 250;
+    if (clockLeft > 12000) budget = 350;
+    if (clockLeft > 16000) budget = 450;
     return budget;
 }
 
-int endgame_budget(int t, int budget) {
-    if (t < 4900) budget = 200;
-    if (t < 2500) budget = 100;
-    if (t < 1500) budget = 50;
-    if (t >= 6000 && budget < 300) budget = 300;
-    if (t < 6000 && budget > 300) budget = 300;
-    if (t > 12000) budget = 400;
-    if (t > 13000) budget = 500;
-    if (t > 18000) budget = 520;
+int endgame_budget(int clockLeft, int budget) {
+    if (clockLeft < 4900) budget = 200;
+    if (clockLeft < 2500) budget = 100;
+    if (clockLeft < 1500) budget = 50;
+    if (clockLeft >= 6000 && budget < 300) budget = 300;
+    if (clockLeft < 6000 && budget > 300) budget = 300;
+    if (clockLeft > 12000) budget = 400;
+    if (clockLeft > 13000) budget = 500;
+    if (clockLeft > 18000) budget = 520;
     return budget;
 }
 
@@ -83,17 +83,17 @@ int start_move_choice(int side) {
 
 Deepening deepen(int side, int window, int maxDepth, bool (*may_go_deeper)()) {
     Deepening found{};
-    int d = 10;
+    int depth = 10;
     bool repeat = true;
     for (;;) {
-        bool search = (repeat && d == 10) ||
-                      (d <= maxDepth && may_go_deeper() &&
+        bool search = (repeat && depth == 10) ||
+                      (depth <= maxDepth && may_go_deeper() &&
                        (repeat || (searchScore > NO_DEEPER_LOW && searchScore < NO_DEEPER_HIGH)));
         if (!search) break;
-        searchDepth = d;
+        searchDepth = depth;
         repeat = false;
         int old = searchScore;
-        searchScore = alpha_beta(side, 0, old - window, old + window, d);
+        searchScore = alpha_beta(side, 0, old - window, old + window, depth);
         if (searchAbandoned) {
             searchScore = old;
             break;
@@ -105,21 +105,21 @@ Deepening deepen(int side, int window, int maxDepth, bool (*may_go_deeper)()) {
             searchReporter->fail_high(bestFrom, bestTo, searchScore, old);
             window = WIDE_OPEN;
             repeat = true;
-            d -= 10;
+            depth -= 10;
         } else if (searchScore <= old - window) {
             searchReporter->fail_low(bestFrom, bestTo);
             searchScore = 0;
             window = WIDE_OPEN;
             repeat = true;
-            d -= 10;
+            depth -= 10;
         } else {
             found.from = bestFrom;
             found.to = bestTo;
             found.settled = true;
         }
-        searchReporter->iteration(d, searchScore, elapsed_centiseconds(), nodeCount, found.from,
+        searchReporter->iteration(depth, searchScore, elapsed_centiseconds(), nodeCount, found.from,
                                   found.to);
-        d += 10;
+        depth += 10;
     }
     return found;
 }
