@@ -10,7 +10,8 @@ void send_features();
 // int range; false when no digit follows.
 bool read_decimal(const char* text, int* value);
 
-// Network placeholders for server and client mode: they do nothing.
+// Server and client mode: start_server switches server mode on; the network calls are
+// placeholders that do nothing.
 void start_server();
 void connect_to_server();
 void stop_server();
