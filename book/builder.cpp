@@ -128,7 +128,8 @@ static void square_text(char* out, int square) {
 // the pieces in its way, so the board would not come back to the start position.
 static bool make_castling(int side, int code) {
     int rights = castle_rights(side);
-    if (rights != code && rights != (side == 0 ? WHITE_BOTH_CASTLES : BLACK_BOTH_CASTLES)) return false;
+    int both = side == 0 ? WHITE_BOTH_CASTLES : BLACK_BOTH_CASTLES;
+    if (rights != code && rights != both) return false;
     if (!castling_pieces_ready(code)) return false;
     do_move(CASTLING, code);
     builderMoves++;
