@@ -2,9 +2,12 @@
 #   <prefix>/games/zemur                              the engine
 #   <prefix>/share/man/man6/zemur.6                   its manual page
 #   <prefix>/share/games/plugins/xboard/zemur.eng     xboard's engine plug-in file
+#   <prefix>/share/games/zemur/zemurbook.txt          the opening book
 # so that with the prefix /usr the engine lands in /usr/games, which is on
 # Debian's default PATH, and xboard finds the plug-in file in its system
-# plug-in folder.  Both CMAKE_INSTALL_PREFIX and DESTDIR are honoured:
+# plug-in folder.  The engine reads its book from the folder it is started in,
+# so a GUI is pointed at the book's folder as the engine's working directory.
+# Both CMAKE_INSTALL_PREFIX and DESTDIR are honoured:
 #   cmake --install build --prefix /usr
 #   make -C build install DESTDIR=/tmp/stage
 include(GNUInstallDirs)
@@ -20,3 +23,6 @@ install(FILES ${PROJECT_SOURCE_DIR}/doc/zemur.6
 
 install(FILES ${PROJECT_SOURCE_DIR}/doc/zemur.eng
   DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/games/plugins/xboard)
+
+install(FILES ${PROJECT_SOURCE_DIR}/zemurbook.txt
+  DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/games/zemur)

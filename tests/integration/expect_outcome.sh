@@ -1,13 +1,18 @@
 #!/bin/bash
 # Runs a command and checks both how it exited and what it printed.
 #
-# usage: expect_outcome.sh pass|fail REGEX COMMAND [ARGS...]
+# usage: expect_outcome.sh pass|fail|unplayed REGEX COMMAND [ARGS...]
 #
 # "fail": the command must exit with status 1 and print a line starting with
 # FAIL that matches the extended regular expression REGEX.
 # "pass": the command must exit with status 0, print no FAIL line, and print
 # a line matching REGEX.
-# The command's output is shown either way.
+# "unplayed": the command must exit with status 77, print no FAIL line, and
+# print a line starting with UNPLAYED that matches REGEX.
+# The command's output is shown either way.  When "pass" or "fail" is
+# wanted and the command exits with 77 (its games went unplayed because a
+# third-party program kept crashing), this script exits with 77 too, which
+# ctest reports as a skipped test.
 
 if [ $# -lt 3 ]; then
   echo "usage: expect_outcome.sh pass|fail REGEX COMMAND [ARGS...]" >&2
@@ -20,6 +25,10 @@ output=$("$@" 2>&1)
 status=$?
 printf '%s\n' "$output"
 
+if [ $status -eq 77 ] && [ "$want" != unplayed ]; then
+  echo "expect_outcome: skipped: a third-party program kept crashing, so the check could not be made"
+  exit 77
+fi
 case $want in
   fail)
     if [ $status -ne 1 ]; then
@@ -43,8 +52,21 @@ case $want in
       echo "expect_outcome: no line matches /$regex/"
       exit 1
     fi ;;
+  unplayed)
+    if [ $status -ne 77 ]; then
+      echo "expect_outcome: wanted exit status 77, got $status"
+      exit 1
+    fi
+    if grep -qE '^FAIL' <<<"$output"; then
+      echo "expect_outcome: unexpected FAIL line"
+      exit 1
+    fi
+    if ! grep -E '^UNPLAYED' <<<"$output" | grep -qE -- "$regex"; then
+      echo "expect_outcome: no UNPLAYED line matches /$regex/"
+      exit 1
+    fi ;;
   *)
-    echo "expect_outcome: first argument must be pass or fail" >&2
+    echo "expect_outcome: first argument must be pass, fail or unplayed" >&2
     exit 2 ;;
 esac
 echo "expect_outcome: as expected ($want)"

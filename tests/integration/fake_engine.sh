@@ -8,6 +8,9 @@
 # usage: fake_engine.sh MODE
 #   illegal       plays a move that is not legal
 #   crash         exits with status 3 instead of moving
+#   segv          dies of a segmentation fault (status 139) instead of moving
+#   segv-on-result  plays no moves of its own and dies of a segmentation fault
+#                 when it is told the result
 #   silent-exit   exits with status 0 instead of moving
 #   claim         claims a mate that is not there
 #   rejects       answers the opponent's move with "Illegal move"
@@ -25,6 +28,7 @@ my_turn() {
   case $mode in
     illegal) echo "move e2e5" ;;
     crash) exit 3 ;;
+    segv) kill -SEGV $$ ;;
     silent-exit) exit 0 ;;
     claim) echo "1-0 {White mates}" ;;
     *) ;;
@@ -54,6 +58,7 @@ while IFS= read -r line; do
         unknown-move) echo "Error (unknown command): $line" ;;
         *) [ $force = 1 ] || my_turn ;;
       esac ;;
+    result*) [ "$mode" = segv-on-result ] && kill -SEGV $$ ;;
     quit) exit 0 ;;
   esac
 done

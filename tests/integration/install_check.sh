@@ -1,7 +1,8 @@
 #!/bin/bash
 # Installs a build tree into fresh staging folders with DESTDIR and checks
-# what lands there: the engine binary, its manual page and xboard's plug-in
-# file, each where Debian's chess engines put theirs, and each usable.
+# what lands there: the engine binary, its manual page, xboard's plug-in file
+# and the opening book, each where Debian's chess engines put theirs, and each
+# usable.
 #
 # usage: install_check.sh BUILD_DIR BUILT_ENGINE
 
@@ -134,6 +135,22 @@ else
   fail "no plug-in file at $eng"
 fi
 
+# The opening book, in the folder a GUI is to start the installed engine in.
+book=$stage/usr/share/games/zemur/zemurbook.txt
+shipped_book=$(dirname "$0")/../../zemurbook.txt
+if [ -f "$book" ]; then
+  ok "opening book installed as $book"
+  cmp -s "$book" "$shipped_book" && ok "installed book is the shipped zemurbook.txt" ||
+    fail "installed book differs from the shipped zemurbook.txt"
+  if [ -x "$bin" ]; then
+    reply=$(cd "$(dirname "$book")" && printf 'xboard\nquit\n' | timeout 20 "$bin" 2>&1)
+    [[ $reply == "building book...done"* ]] && ok "installed engine started in $(dirname "$book") loads the book" ||
+      fail "installed engine started in $(dirname "$book") did not load the book: $(head -c 200 <<<"$reply")"
+  fi
+else
+  fail "no opening book at $book"
+fi
+
 # --- another prefix lands under that prefix ----------------------------------
 stage=$(stage_install /opt/zemur)
 status=$?
@@ -141,10 +158,11 @@ stages+=("$stage")
 if [ $status -eq 0 ] &&
   [ -x "$stage/opt/zemur/games/zemur" ] &&
   [ -f "$stage/opt/zemur/share/man/man6/zemur.6" ] &&
-  [ -f "$stage/opt/zemur/share/games/plugins/xboard/zemur.eng" ]; then
-  ok "--prefix /opt/zemur installs the same three files under /opt/zemur"
+  [ -f "$stage/opt/zemur/share/games/plugins/xboard/zemur.eng" ] &&
+  [ -f "$stage/opt/zemur/share/games/zemur/zemurbook.txt" ]; then
+  ok "--prefix /opt/zemur installs the same four files under /opt/zemur"
 else
-  fail "--prefix /opt/zemur did not put games/zemur, share/man/man6/zemur.6 and share/games/plugins/xboard/zemur.eng under it: $(cd "$stage" 2>/dev/null && find . -type f | tr '\n' ' ')"
+  fail "--prefix /opt/zemur did not put games/zemur, share/man/man6/zemur.6, share/games/plugins/xboard/zemur.eng and share/games/zemur/zemurbook.txt under it: $(cd "$stage" 2>/dev/null && find . -type f | tr '\n' ' ')"
 fi
 
 [ $failures -eq 0 ] && echo "install check: all good" || echo "install check: $failures problem(s)"

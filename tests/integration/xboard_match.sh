@@ -1,7 +1,7 @@
 #!/bin/bash
-# Plays real games between a chess engine and Debian's fairymax through
-# xboard, running headless on its own Xvfb display, and checks how each game
-# ended.
+# Plays real games between a chess engine and Debian's fairymax (or another
+# opponent) through xboard, running headless on its own Xvfb display, and
+# checks how each game ended.
 #
 # usage: xboard_match.sh [options] ENGINE [ENGINE_ARGS...]
 #
@@ -18,6 +18,11 @@
 #   --margin SECONDS  added to the longest possible clock time to get a
 #                     game's wall-clock bound (default: 120)
 #   --check-only      do not play: check the artefacts the last run left
+#   --opponent CMD    the opponent's command, split at spaces (default:
+#                     fairymax)
+#   --retries N       how many times a game is played again with new
+#                     processes when a third-party program crashed in it
+#                     (default: 3); see below
 #   --allow-rejected LIST
 #                     space-separated feature names xboard may reject
 #                     without failing the game (default: none)
@@ -36,7 +41,21 @@
 # recognise.  A loss on time is reported on its own line but is not a
 # failure.
 #
-# Exit status: 0 when every game passed, 1 when any failed, 2 on bad usage.
+# Third-party programs are not ours to fix: Debian's fairymax 5.0b sometimes
+# dies of a signal.  A game in which the opponent (or an engine under test
+# that is the opponent's own program, as when fairymax plays itself) died of
+# a signal, and which shows no fault that such a death does not explain, is
+# played again with new processes, up to --retries times; the crashed
+# attempt's artefacts are kept with "-attemptN" in their names.  A game
+# whose third-party program crashed in every attempt is reported on an
+# UNPLAYED line and is not a failure.  Any fault of the engine under test
+# (an illegal move, a crash or early exit of its own, a forfeit, a false
+# claim, a protocol error) fails the game at once, also when the opponent
+# crashed in the same game.
+#
+# Exit status: 0 when every game passed, 1 when any failed, 2 on bad usage,
+# 77 when none failed but some were unplayed because a third-party program
+# kept crashing.
 
 set -u
 
@@ -53,6 +72,8 @@ margin=120
 allow_rejected=
 check_only=
 supported="xboard protover new quit force white black go time otim remove undo hint ping random debug"
+opponent=fairymax
+retries=3
 
 # xboard's own game-ending rules used for every game.
 moves_per_session=40
@@ -73,6 +94,8 @@ while [ $# -gt 0 ]; do
     --margin) margin=${2:?}; shift 2 ;;
     --supported) supported=${2:?}; shift 2 ;;
     --allow-rejected) allow_rejected=${2:?}; shift 2 ;;
+    --opponent) opponent=${2:?}; shift 2 ;;
+    --retries) retries=${2:?}; shift 2 ;;
     --check-only) check_only=1; shift ;;
     -h|--help) usage ;;
     --) shift; break ;;
@@ -85,6 +108,12 @@ engine=$1
 shift
 engine_args=("$@")
 [ ${#games[@]} -gt 0 ] || games=(white/1 black/2)
+if ! [[ $retries =~ ^[0-9]+$ ]]; then
+  echo "xboard_match: bad --retries '$retries' (want a number)" >&2
+  exit 2
+fi
+read -r -a opponent_args <<<"$opponent"
+[ ${#opponent_args[@]} -gt 0 ] || usage
 
 missing=()
 command -v xboard >/dev/null 2>&1 || missing+=(xboard)
@@ -104,6 +133,20 @@ if [ ! -x "$engine" ] || [ -d "$engine" ]; then
   echo "FAIL: engine '$engine' is not an executable file"
   exit 1
 fi
+opponent_program=${opponent_args[0]}
+case $opponent_program in
+  /*) ;;
+  */*) opponent_program=$PWD/$opponent_program ;;
+  *) opponent_program=$(command -v "$opponent_program" || echo "$opponent_program") ;;
+esac
+if [ ! -x "$opponent_program" ] || [ -d "$opponent_program" ]; then
+  echo "FAIL: opponent '$opponent_program' is not an executable file"
+  exit 1
+fi
+opponent_name=$(basename "$opponent_program")
+# An engine under test that is the opponent's own program is third-party too.
+engine_is_third_party=
+[ "$(readlink -f "$engine")" = "$(readlink -f "$opponent_program")" ] && engine_is_third_party=1
 if [ -n "$book" ] && [ ! -r "$book" ]; then
   echo "FAIL: book file '$book' is not readable"
   exit 1
@@ -175,7 +218,7 @@ play_game() { # name colour tc
 
   local engine_cmd= opponent_cmd=
   if ! engine_cmd=$(engine_command "$work/engine" engine-under-test "$engine" "${engine_args[@]}" 2>&1) ||
-    ! opponent_cmd=$(engine_command "$work/opponent" fairymax "$(command -v fairymax)" 2>&1); then
+    ! opponent_cmd=$(engine_command "$work/opponent" "$opponent_name" "$opponent_program" "${opponent_args[@]:1}" 2>&1); then
     echo "$engine_cmd $opponent_cmd" >"$base".xboard.log
     echo setup >"$base".rc
     rm -rf "$work"
@@ -270,19 +313,23 @@ check_game() { # name colour tc
   bound=$(sed -n 's/^bound=//p' "$base".info 2>/dev/null)
   seconds=$(sed -n 's/^seconds=//p' "$base".info 2>/dev/null)
   [ "$engine_side" = first ] && opponent_side=second || opponent_side=first
-  local failures=() notes=()
+  local failures=() kinds=() notes=() crashed=() crashed_sides=
+  # Every failure has a kind: "any" when a third-party crash alone can cause
+  # it, "first" or "second" when a crash of that side can, and "fault" when
+  # nothing but a fault can.
+  fail_as() { kinds[${#failures[@]}]=$1; failures+=("$2"); }
 
   case $rc in
     0) ;;
-    124|137) failures+=("hang: the game did not end within its wall-clock bound of ${bound}s; everything was killed") ;;
+    124|137) fail_as any "hang: the game did not end within its wall-clock bound of ${bound}s; everything was killed" ;;
     xvfb) failures+=("Xvfb did not start: $(tr '\n' ' ' <"$base".xboard.log)") ;;
     setup) failures+=("could not set the game up: $(cat "$base".xboard.log)") ;;
-    *) failures+=("xboard exited with status $rc: $(grep -v '^ALSA\|^locale\|^recognized' "$base".xboard.log | tail -n 3 | tr '\n' ' ')") ;;
+    *) fail_as any "xboard exited with status $rc: $(grep -v '^ALSA\|^locale\|^recognized' "$base".xboard.log | tail -n 3 | tr '\n' ' ')" ;;
   esac
 
   local debug=$base.debug pgn=$base.pgn
   if [ ! -s "$debug" ]; then
-    failures+=("no xboard debug log was written")
+    fail_as any "no xboard debug log was written"
     debug=/dev/null
   fi
 
@@ -313,16 +360,19 @@ check_game() { # name colour tc
       failures+=("xboard sent the engines result $log_result but saved $tag_result in the PGN")
     fi
   elif [ "$rc" = 0 ]; then
-    failures+=("no PGN was saved (xboard saves none for a game without moves)")
+    fail_as any "no PGN was saved (xboard saves none for a game without moves)"
   fi
 
   local result=${tag_result:-$log_result} text=${end_text:-$log_text}
   local ending=ok time_loss=
   if [ -z "$result" ] || [ "$result" = "*" ]; then
-    [ "$rc" = 0 ] && failures+=("the game has no result (${text:-no termination text})")
+    [ "$rc" = 0 ] && fail_as any "the game has no result (${text:-no termination text})"
     ending=none
-  elif grep -qiE 'forfeit|illegal|false|exit|terminat|disconnect|unexpected|abort|crash' <<<"$text"; then
+  elif grep -qiE 'forfeit|illegal|false' <<<"$text"; then
     failures+=("the game ended abnormally: $result {$text}")
+    ending=bad
+  elif grep -qiE 'exit|terminat|disconnect|unexpected|abort|crash' <<<"$text"; then
+    fail_as any "the game ended abnormally: $result {$text}"
     ending=bad
   elif grep -qiE 'wins on time|flag fell|flags fell' <<<"$text"; then
     time_loss=$text
@@ -336,7 +386,7 @@ check_game() { # name colour tc
   local side other
   for side in first second; do
     local who
-    [ "$side" = "$engine_side" ] && who="the engine" || who="fairymax"
+    [ "$side" = "$engine_side" ] && who="the engine" || who=$opponent_name
 
     # Illegal moves: an engine saying a legal move was illegal, or xboard
     # refusing a move an engine played.
@@ -352,14 +402,18 @@ check_game() { # name colour tc
       # 137 and 143 are this script's and xboard's own kills at teardown.
       case $status in
         0|137|143) ;;
-        *) failures+=("$who ($side) exited with status $status") ;;
+        *) fail_as "$side" "$who ($side) exited with status $status"
+          if [ "$status" -gt 128 ] && { [ "$side" != "$engine_side" ] || [ -n "$engine_is_third_party" ]; }; then
+            crashed+=("$who ($side) died of signal $((status - 128)) (status $status)")
+            crashed_sides+=" $side "
+          fi ;;
       esac
     fi
 
     # Protocol: version 2 handshake finished, every feature accepted, every
     # ping that mattered for the game answered.
     if [ "$debug" != /dev/null ] && ! grep -qE "^[0-9]+ <$side ?: feature .*done=1" "$debug"; then
-      failures+=("$who ($side) never sent 'feature done=1'")
+      fail_as "$side" "$who ($side) never sent 'feature done=1'"
     fi
     local feature
     while IFS= read -r line; do
@@ -396,8 +450,8 @@ check_game() { # name colour tc
     local v
     while IFS= read -r v; do
       case $v in
-        EXITED*) failures+=("$who ($side) terminated during the game: ${v#EXITED }") ;;
-        UNANSWERED*) failures+=("$who ($side) did not answer ping ${v#UNANSWERED }") ;;
+        EXITED*) fail_as "$side" "$who ($side) terminated during the game: ${v#EXITED }" ;;
+        UNANSWERED*) fail_as "$side" "$who ($side) did not answer ping ${v#UNANSWERED }" ;;
       esac
     done <<<"$verdicts"
 
@@ -414,8 +468,10 @@ check_game() { # name colour tc
       fi
     done < <(grep -E "^[0-9]+ <$side ?: Error \(" "$debug")
   done
-  if grep -qiE 'exited unexpectedly|forfeit|false (win|draw|illegal)' "$base".xboard.log 2>/dev/null; then
-    failures+=("xboard reported: $(grep -m1 -iE 'exited unexpectedly|forfeit|false (win|draw|illegal)' "$base".xboard.log)")
+  if grep -qiE 'forfeit|false (win|draw|illegal)' "$base".xboard.log 2>/dev/null; then
+    failures+=("xboard reported: $(grep -m1 -iE 'forfeit|false (win|draw|illegal)' "$base".xboard.log)")
+  elif grep -qiE 'exited unexpectedly' "$base".xboard.log 2>/dev/null; then
+    fail_as any "xboard reported: $(grep -m1 -iE 'exited unexpectedly' "$base".xboard.log)"
   fi
 
   # Commands the engine does not know are allowed by the protocol; list
@@ -430,13 +486,37 @@ check_game() { # name colour tc
   [ -n "$white" ] || white=$(sed -nE 's/^[0-9]+ <first ?: feature .*myname="([^"]*)".*/\1/p' "$debug" | tail -n 1)
   [ -n "$black" ] || black=$(sed -nE 's/^[0-9]+ <second ?: feature .*myname="([^"]*)".*/\1/p' "$debug" | tail -n 1)
   local summary="$label: ${white:-?} - ${black:-?}: ${result:-no result} {${text:-}} after $moves moves in ${seconds:-?}s"
-  if [ ${#failures[@]} -eq 0 ]; then
-    echo "ok   $summary"
-  else
-    echo "FAIL $summary"
-    local f
-    for f in "${failures[@]}"; do echo "FAIL   $name: $f"; done
+  # A third-party crash that explains every failure makes the game worth
+  # playing again; any other failure stands.
+  local verdict=ok
+  if [ ${#failures[@]} -gt 0 ]; then
+    verdict=FAIL
+    if [ ${#crashed[@]} -gt 0 ]; then
+      verdict=crash
+      local k
+      for k in "${!failures[@]}"; do
+        case ${kinds[$k]:-fault} in
+          any) ;;
+          first|second) [[ $crashed_sides == *" ${kinds[$k]} "* ]] || verdict=FAIL ;;
+          *) verdict=FAIL ;;
+        esac
+      done
+    fi
   fi
+  local f
+  case $verdict in
+    ok) echo "ok   $summary" ;;
+    crash)
+      echo "crash $summary"
+      for f in "${crashed[@]}"; do echo "crash  $name: $f"; done
+      for f in "${failures[@]}"; do echo "crash  $name: (after the crash) $f"; done ;;
+    FAIL)
+      echo "FAIL $summary"
+      for f in "${failures[@]}"; do echo "FAIL   $name: $f"; done
+      for f in "${crashed[@]}"; do
+        echo "FAIL   $name: $f as well, but the failures above are not all explained by that: not replayed"
+      done ;;
+  esac
   if [ -n "$time_loss" ]; then
     local loser
     case $result in
@@ -450,7 +530,19 @@ check_game() { # name colour tc
   for n in "${notes[@]}"; do echo "note $name: $n"; done
   [ -n "$unknown" ] && echo "note $name: the engine answered 'Error (unknown command)' to: ${unknown% }"
   echo "     artefacts: $base.pgn $base.debug"
-  [ ${#failures[@]} -eq 0 ]
+  case $verdict in
+    ok) return 0 ;;
+    crash) return 3 ;;
+    *) return 1 ;;
+  esac
+}
+
+# Keeps a crashed attempt's artefacts under names of their own.
+keep_attempt() { # name attempt
+  local f
+  for f in "$artifacts/$1".*; do
+    [ -e "$f" ] && mv -f "$f" "$artifacts/$1-attempt$2.${f#"$artifacts/$1".}"
+  done
 }
 
 names=() colours=() tcs=()
@@ -465,23 +557,48 @@ for g in "${games[@]}"; do
 done
 
 echo "xboard_match: engine $engine ${engine_args[*]}"
-echo "xboard_match: ${#games[@]} game(s) against fairymax, artefacts in $artifacts"
-if [ -z "$check_only" ]; then
-  pids=()
-  for i in "${!names[@]}"; do
-    play_game "${names[$i]}" "${colours[$i]}" "${tcs[$i]}" &
-    pids+=($!)
-  done
-  for p in "${pids[@]}"; do wait "$p"; done
-fi
+echo "xboard_match: ${#games[@]} game(s) against $opponent_name, artefacts in $artifacts"
 
-ok=0 failed=0 on_time=0
-for i in "${!names[@]}"; do
-  report=$(check_game "${names[$i]}" "${colours[$i]}" "${tcs[$i]}")
-  status=$?
-  echo "$report"
-  if [ $status -eq 0 ]; then ok=$((ok + 1)); else failed=$((failed + 1)); fi
-  grep -q '^LOSS ON TIME' <<<"$report" && on_time=$((on_time + 1))
+# Each round plays the games still open in parallel; a game whose
+# third-party program crashed is open again in the next round.
+ok=0 failed=0 on_time=0 unplayed=0 replays=0
+open_games=("${!names[@]}")
+attempt=1
+while [ ${#open_games[@]} -gt 0 ]; do
+  if [ -z "$check_only" ]; then
+    pids=()
+    for i in "${open_games[@]}"; do
+      play_game "${names[$i]}" "${colours[$i]}" "${tcs[$i]}" &
+      pids+=($!)
+    done
+    for p in "${pids[@]}"; do wait "$p"; done
+  fi
+  again=()
+  for i in "${open_games[@]}"; do
+    report=$(check_game "${names[$i]}" "${colours[$i]}" "${tcs[$i]}")
+    status=$?
+    echo "$report"
+    case $status in
+      0) ok=$((ok + 1)) ;;
+      3)
+        if [ -z "$check_only" ] && [ "$attempt" -le "$retries" ]; then
+          echo "crash  ${names[$i]}: a third-party program crashed in attempt $attempt; playing the game again with new processes (artefacts of this attempt: ${names[$i]}-attempt$attempt.*)"
+          keep_attempt "${names[$i]}" "$attempt"
+          again+=("$i")
+          replays=$((replays + 1))
+          continue
+        fi
+        echo "UNPLAYED ${names[$i]}: a third-party program crashed in all $attempt attempt(s); this is not counted as a failure of the engine under test"
+        unplayed=$((unplayed + 1))
+        continue ;;
+      *) failed=$((failed + 1)) ;;
+    esac
+    grep -q '^LOSS ON TIME' <<<"$report" && on_time=$((on_time + 1))
+  done
+  open_games=("${again[@]}")
+  attempt=$((attempt + 1))
 done
-echo "xboard_match: ${#names[@]} game(s): $ok ok, $failed failed, $on_time lost on time"
-[ $failed -eq 0 ]
+echo "xboard_match: ${#names[@]} game(s): $ok ok, $failed failed, $on_time lost on time, $unplayed unplayed, $replays replayed after a third-party crash"
+[ $failed -eq 0 ] || exit 1
+[ $unplayed -eq 0 ] || exit 77
+exit 0

@@ -22,7 +22,13 @@ std::vector<Move> moves_of(const MoveList& list) {
 
 std::string text_of(const std::vector<Move>& moves) {
     std::string out;
-    for (const Move& m : moves) out += "(" + std::to_string(m.from) + "," + std::to_string(m.to) + ")";
+    for (const Move& m : moves) {
+        out += '(';
+        out += std::to_string(m.from);
+        out += ',';
+        out += std::to_string(m.to);
+        out += ')';
+    }
     return out;
 }
 
