@@ -9,9 +9,9 @@ moves a fixed step at every reading, so the depth each move choice reaches depen
 readings the engine takes and not on the machine's load; the step varies between
 transcripts to vary the depth. The transcripts cover console and xboard mode, with and
 without -d, with and without the random command, with and without -b, with and without a
-book, book building, and games from random positions (random legal moves listed by the
-NEW build's zemur-perft, taken from the directory of NEW_ZEMUR). Exit status 0 when no
-transcript differs."""
+book (a random one, and the shipped zemurbook.txt when there is one), book building, and
+games from random positions (random legal moves listed by the NEW build's zemur-perft, taken
+from the directory of NEW_ZEMUR). Exit status 0 when no transcript differs."""
 
 import argparse
 import concurrent.futures
@@ -71,7 +71,11 @@ def random_book(perft, rng, lines):
 
 def make_transcripts(perft, count, seed):
     rng = random.Random(seed)
-    book = random_book(perft, rng, 40)
+    books = [random_book(perft, rng, 40)]
+    shipped = os.path.join(HERE, "..", "zemurbook.txt")
+    if os.path.exists(shipped):
+        with open(shipped) as f:
+            books.append(f.read())
     transcripts = []
     for n in range(count):
         xboard = n % 2 == 1
@@ -83,7 +87,7 @@ def make_transcripts(perft, count, seed):
         files = {}
         with_book = n % 5 == 0
         if with_book:
-            files["zemurbook.txt"] = book
+            files["zemurbook.txt"] = books[n // 5 % len(books)]
         else:
             args.append("-xbook")
         if n % 23 == 7:

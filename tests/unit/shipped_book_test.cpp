@@ -10,7 +10,8 @@
 #include <vector>
 
 #include "book/book.h"
-#include "frontend/face.h"
+#include "frontend/notation.h"
+#include "frontend/session.h"
 #include "tests/support/board_setup.h"
 
 static std::vector<std::string> shipped_lines() {
@@ -23,8 +24,7 @@ static std::vector<std::string> shipped_lines() {
 TEST(ShippedBook, LoadsWithEveryLineInTheBuildersShape) {
     const auto lines = shipped_lines();
     ASSERT_FALSE(lines.empty()) << "cannot read " << ZEMUR_SHIPPED_BOOK;
-    load_book(ZEMUR_SHIPPED_BOOK);
-    EXPECT_EQ(bookEnabled, 1);
+    EXPECT_TRUE(load_book(ZEMUR_SHIPPED_BOOK));
     EXPECT_EQ(bookLineCount, int(lines.size()));
 
     // Result digit, then ten move pairs of 4-character moves with a space between pairs.
@@ -39,18 +39,18 @@ TEST(ShippedBook, EveryLinePlaysLegallyThroughTheBookLookup) {
     ASSERT_FALSE(lines.empty()) << "cannot read " << ZEMUR_SHIPPED_BOOK;
     std::vector<char> text;
     for (const auto& line : lines) {
-        // The line alone in the book: book_move must take all twenty moves from it, and
+        // The line alone in the book: book_move must offer all twenty moves from it, and
         // play_book_move refuses any that is not legal in the position reached.
         reset_engine_state();
         text.assign(line.begin(), line.end());
         text.push_back('\0');
         bookLines[0] = BookLine{text.data(), 0};
         bookLineCount = 1;
-        bookEnabled = 1;
         usrpath[0] = '\0';
         int played = 0;
         for (; played < 20; played++) {
-            if (book_move(sideToMove) != 1) break;
+            const char* move = book_move(sideToMove);
+            if (move == nullptr || !play_book_move(move)) break;
             sideToMove ^= 1;
         }
         EXPECT_EQ(played, 20) << "move " << played + 1 << " of " << line;
