@@ -18,7 +18,8 @@ extern char usrpath[USRPATH_SIZE];
 bool load_book(const char* fileName);  // false (after saying so) when the file is missing
 int read_book_lines(std::FILE* file);
 void sort_book(int first, int last);
-// Adds the first four characters of the text of a move side made (fewer if it is shorter).
+// Adds the first four characters of the text of a move side made (fewer if it is shorter),
+// printing the path before and after.
 void add_to_usrpath(const char* moveText, int side);
 // The four characters of the first shuffled line's move after usrpath, already added to
 // usrpath as side's move; nullptr when no line has one. The caller plays it if it can and

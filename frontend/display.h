@@ -1,4 +1,5 @@
-// frontend/display.h: printers of the board record, and the consistency stop.
+// frontend/display.h: printers of the board record, and the panic dump that start-up
+// installs as the board's fault handler.
 #pragma once
 #include "board/bitboard.h"
 

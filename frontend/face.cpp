@@ -67,10 +67,7 @@ int engine_main(int argc, char** argv) {
         make_book("../bookstuff/book.txt", "mbook.txt", bookStartLine);
         std::printf("donemakebook\n");
     }
-    if (bookEnabled) {
-        sideToMove = 0;
-        bookEnabled = load_book("zemurbook.txt") ? 1 : 0;
-    }
+    if (bookEnabled) bookEnabled = load_book("zemurbook.txt") ? 1 : 0;
     start_interface();
     return 0;
 }

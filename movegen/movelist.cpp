@@ -40,7 +40,8 @@ int generate_moves(int side) {
                 Bitboard t = targets & (0 - targets);
                 int to = lowest_square(t);
                 if (promoting) {
-                    for (int k = 1; k <= 4; k++) count = append(count, from, to + k * promotionStep);
+                    for (int k = 1; k <= 4; k++)
+                        count = append(count, from, to + k * promotionStep);
                 } else {
                     count = append(count, from, to);
                 }

@@ -117,8 +117,8 @@ Deepening deepen(int side, int window, int maxDepth, bool (*may_go_deeper)()) {
             found.to = bestTo;
             found.settled = true;
         }
-        searchReporter->iteration(depth, searchScore, elapsed_centiseconds(), nodeCount, found.from,
-                                  found.to);
+        searchReporter->iteration(depth, searchScore, elapsed_centiseconds(), nodeCount,
+                                  found.from, found.to);
         depth += 10;
     }
     return found;

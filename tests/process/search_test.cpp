@@ -227,7 +227,8 @@ TEST(Search, DecidedGamesAreAnnounced) {
                 << c.name;
         }
         for (const char* pattern : c.patterns)
-            EXPECT_TRUE(std::regex_search(run.out, std::regex(pattern))) << c.name << "\n" << run.out;
+            EXPECT_TRUE(std::regex_search(run.out, std::regex(pattern)))
+                << c.name << "\n" << run.out;
     }
 }
 
