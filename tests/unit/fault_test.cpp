@@ -14,9 +14,11 @@
 
 namespace {
 
-// Runs a stop in a child whose standard output goes to a file; returns what it printed.
+// Runs a stop in a child whose standard output goes to a file of the test's own (tests run
+// in parallel); returns what it printed.
 std::string stdout_of_stop(FaultHandler handler) {
-    const std::string path = testing::TempDir() + "zemur_fault_stop.txt";
+    const std::string path = testing::TempDir() + "zemur_fault_stop_" +
+                             testing::UnitTest::GetInstance()->current_test_info()->name() + ".txt";
     std::remove(path.c_str());
     EXPECT_EXIT(
         {
