@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "board/position.h"
+#include "movegen/magic.h"
 
 Bitboard rank8Mask, rank1Mask, rank4Mask, rank5Mask, notAFile, notHFile;
 Bitboard kingTable[64];
@@ -44,6 +45,7 @@ void init_tables() {
     init_knight_table();
     init_bit_scan();
     init_castle_masks();
+    init_magics();
 }
 
 void init_line_tables() {
