@@ -22,17 +22,20 @@ static Bitboard ray_walk(int s, Bitboard occupied, const Direction* directions) 
     Bitboard result = 0;
     for (int d = 0; d < 4; d++) {
         int r = s / 8 + directions[d].rank, c = s % 8 + directions[d].col;
-        for (; r >= 0 && r <= 7 && c >= 0 && c <= 7; r += directions[d].rank, c += directions[d].col) {
+        while (r >= 0 && r <= 7 && c >= 0 && c <= 7) {
             Bitboard bit = Bitboard(1) << (r * 8 + c);
             result |= bit;
             if (occupied & bit) break;
+            r += directions[d].rank, c += directions[d].col;
         }
     }
     return result;
 }
 
 Bitboard rook_ray_walk(int s, Bitboard occupied) { return ray_walk(s, occupied, rookDirections); }
-Bitboard bishop_ray_walk(int s, Bitboard occupied) { return ray_walk(s, occupied, bishopDirections); }
+Bitboard bishop_ray_walk(int s, Bitboard occupied) {
+    return ray_walk(s, occupied, bishopDirections);
+}
 
 // The squares of each ray except the last one before the edge: a piece there or not, the
 // ray stops at the edge all the same.
