@@ -6,17 +6,20 @@
 #include "board/hashing.h"
 #include "board/history.h"
 #include "board/position.h"
+#include "board/square_values.h"
 #include "frontend/face.h"
 
 UndoRecord undoStack[UNDO_CAPACITY];
 int undoTop = -1;
 
-// The hash values of the position each make_move produced, beside its undo record. A record
-// pushed by a bare do_move (the book builder) has none.
+// The hash values and the piece-square sum of the position each make_move produced, beside
+// its undo record. A record pushed by a bare do_move (the book builder) has none.
 struct PositionHashes {
     std::uint64_t indexSum;
     std::uint64_t key;
     bool known;
+    int placementSum;
+    int sumVersion;  // squareTablesVersion when placementSum was found
 };
 static PositionHashes positionHashes[UNDO_CAPACITY];
 int lastHistoryIndex;
@@ -267,28 +270,41 @@ int make_move(int side, int from, int to) {
     do_move(from, to);
     if (undoTop == before) return 0;
     std::uint64_t sum, key;
-    if (before >= 0 && positionHashes[before].known) {
-        sum = positionHashes[before].indexSum;
-        key = positionHashes[before].key;
+    int values = 0;
+    const PositionHashes* previous = before >= 0 && positionHashes[before].known
+                                         ? &positionHashes[before] : nullptr;
+    if (previous != nullptr) {
+        sum = previous->indexSum;
+        key = previous->key;
+        values = previous->placementSum;
         for (int i = 0; i < changed; i++) {
             int sq = squares[i];
-            int now = board.currBoard[sq] + 6, was = oldCodes[i] + 6;
-            sum ^= zobristIndexKeys[was][sq] ^ zobristIndexKeys[now][sq];
-            key ^= zobristKeys[was][sq] ^ zobristKeys[now][sq];
+            int now = board.currBoard[sq], was = oldCodes[i];
+            sum ^= zobristIndexKeys[was + 6][sq] ^ zobristIndexKeys[now + 6][sq];
+            key ^= zobristKeys[was + 6][sq] ^ zobristKeys[now + 6][sq];
+            values += square_value(now, sq) - square_value(was, sq);
         }
     } else {
         sum = index_sum();
         key = hash_key();
     }
+    if (previous == nullptr || previous->sumVersion != squareTablesVersion)
+        values = placement_sum();
     lastHistoryIndex = history_index_of(sum, side);
     lastHashKey = key;
-    positionHashes[undoTop] = PositionHashes{sum, lastHashKey, true};
+    positionHashes[undoTop] = PositionHashes{sum, lastHashKey, true, values, squareTablesVersion};
     history_add(lastHistoryIndex, lastHashKey);
     gamePly++;
     return -1;
 }
 
 static bool top_hashes_known() { return undoTop >= 0 && positionHashes[undoTop].known; }
+
+int current_placement_sum() {
+    if (top_hashes_known() && positionHashes[undoTop].sumVersion == squareTablesVersion)
+        return positionHashes[undoTop].placementSum;
+    return placement_sum();
+}
 
 void current_hashes(int& index, std::uint64_t& key) {
     if (top_hashes_known()) {

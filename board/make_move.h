@@ -54,6 +54,9 @@ void unmake_move(int side);
 // then are reused; they are computed afresh where no make_move stands on top. make_move
 // itself takes them from the position before it and the squares the move changed.
 void current_hashes(int& index, std::uint64_t& key);
+// The piece-square sum (board/square_values.h) of the current position, by the same rule:
+// the one make_move found while it is of the tables' current version, else afresh.
+int current_placement_sum();
 
 // True when the king and rook of this castling stand on their start squares with nothing
 // between them: only then can do_castle make it and undo_move take it back exactly.

@@ -1,6 +1,8 @@
 // eval/piece_square.cpp: the tables, one row per rank from rank 1, columns h to a.
 #include "eval/piece_square.h"
 
+#include "eval/evaluate.h"
+
 int whitePawnValues[64] = {
     0, 0, 0, 0, 0, 0, 0, 0,
     750, 750, 750, 750, 750, 750, 750, 750,
@@ -102,4 +104,5 @@ void set_endgame_tables() {
     fill(blackRookValues, 5000);
     fill(whiteRookValues, 5000);
     fill(bishopValues, 3000);
+    square_tables_changed();
 }
