@@ -58,14 +58,16 @@ int in_check(int side) {
     if (bound <= MAX_MOVES)
         return kings_attacked(attackers == 0 ? b.bK : b.wK, attackers) ? -1 : 0;
     // Enough pieces to overflow the buffer: the entries past it are never looked at.
-    MoveList list = get_moves(1 - side);
+    MoveList list;
+    list_moves(1 - side, list);
     for (int i = 0; i < list.count; i++)
         if (captures_king(list.moves[i])) return -1;
     return 0;
 }
 
 int no_legal_moves(int side) {
-    MoveList list = get_moves(side);
+    MoveList list;
+    list_moves(side, list);
     for (int i = 0; i < list.count; i++) {
         const Move& m = list.moves[i];
         if (captures_king(m)) return 0;

@@ -3,6 +3,7 @@
 
 #include "board/position.h"
 #include "movegen/attacks.h"
+#include "movegen/magic.h"
 #include "movegen/tables.h"
 
 int moveFrom[MAX_MOVES];
@@ -13,40 +14,54 @@ static Bitboard* const whitePieceBoards[6] = {&board.wP, &board.wR, &board.wN,
 static Bitboard* const blackPieceBoards[6] = {&board.bP, &board.bR, &board.bN,
                                               &board.bB, &board.bQ, &board.bK};
 
-// Appends one entry unless the buffer is full; returns the new count.
-static int append(int count, int from, int to) {
+// Appends one entry unless the list is full; returns the new count.
+static int append(Move* list, int count, int from, int to) {
     if (count >= MAX_MOVES) return count;
-    moveFrom[count] = from;
-    moveTo[count] = to;
+    list[count] = Move{from, to};
     return count + 1;
 }
 
-int generate_moves(int side, int slot) {
-    (void)slot;  // every caller uses the one buffer
+// The targets of one piece of the given kind (piece code - 1) standing on `from`.
+static Bitboard piece_targets(int side, int kind, int from) {
+    switch (kind) {
+    case 0: return side == 0 ? white_pawn_moves(singleBit[from]) : black_pawn_moves(singleBit[from]);
+    case 1: return rook_attacks_from(from, board.occupied);
+    case 2: return knightTable[from];
+    case 3: return bishop_attacks_from(from, board.occupied);
+    case 4: return rook_attacks_from(from, board.occupied) | bishop_attacks_from(from, board.occupied);
+    default: return kingTable[from];
+    }
+}
+
+// Castling entries as add_castle_moves writes them to the buffer.
+static int append_castling(Move* list, int code, int count) {
+    if (code == 40000 || code == 70000) {
+        count = append(list, count, 10000, code == 40000 ? 20000 : 50000);
+        return append(list, count, 10000, code == 40000 ? 30000 : 60000);
+    }
+    return append(list, count, 10000, code);
+}
+
+// The generator itself, writing into `list` (room for MAX_MOVES entries).
+static int generate_into(int side, Move* list) {
     int count = 0;
     Bitboard own = side == 0 ? board.w : board.b;
     Bitboard* const* pieceSets = side == 0 ? whitePieceBoards : blackPieceBoards;
-    const TargetFn* targetFns = side == 0 ? whiteTargetFns : blackTargetFns;
     int d = side == 0 ? 8 : -8;
 
     for (int kind = 0; kind < 6; kind++) {
-        Bitboard pieces = *pieceSets[kind];
-        while (pieces != 0) {
-            Bitboard piece = pieces & (0 - pieces);
-            int from = lowest_square(piece);
+        for (Bitboard pieces = *pieceSets[kind]; pieces != 0; pieces &= pieces - 1) {
+            int from = lowest_square(pieces);
             promoting = 0;
-            Bitboard targets = targetFns[kind](piece) & ~own;
-            while (targets != 0) {
-                Bitboard t = targets & (0 - targets);
-                int to = lowest_square(t);
+            Bitboard targets = piece_targets(side, kind, from) & ~own;
+            for (; targets != 0; targets &= targets - 1) {
+                int to = lowest_square(targets);
                 if (promoting) {
-                    for (int k = 1; k <= 4; k++) count = append(count, from, to + k * d);
+                    for (int k = 1; k <= 4; k++) count = append(list, count, from, to + k * d);
                 } else {
-                    count = append(count, from, to);
+                    count = append(list, count, from, to);
                 }
-                targets ^= t;
             }
-            pieces ^= piece;
         }
     }
 
@@ -60,13 +75,24 @@ int generate_moves(int side, int slot) {
     int shortCode = side == 0 ? 30000 : 60000;
 
     if (code == longCode) {
-        if ((attacked & longSafe) == 0) return add_castle_moves(code, count, 0);
+        if ((attacked & longSafe) == 0) return append_castling(list, code, count);
     } else if (code == shortCode) {
-        if ((attacked & shortSafe) == 0) return add_castle_moves(code, count, 0);
+        if ((attacked & shortSafe) == 0) return append_castling(list, code, count);
     } else {
-        if ((attacked & bothSafe) == 0) return add_castle_moves(code, count, 0);
-        if ((attacked & longSafe) == 0) return add_castle_moves(longCode, count, 0);
-        if ((attacked & shortSafe) == 0) return add_castle_moves(shortCode, count, 0);
+        if ((attacked & bothSafe) == 0) return append_castling(list, code, count);
+        if ((attacked & longSafe) == 0) return append_castling(list, longCode, count);
+        if ((attacked & shortSafe) == 0) return append_castling(list, shortCode, count);
+    }
+    return count;
+}
+
+int generate_moves(int side, int slot) {
+    (void)slot;  // every caller uses the one buffer
+    Move list[MAX_MOVES];
+    int count = generate_into(side, list);
+    for (int i = 0; i < count; i++) {
+        moveFrom[i] = list[i].from;
+        moveTo[i] = list[i].to;
     }
     return count;
 }
@@ -77,6 +103,12 @@ MoveList get_moves(int side) {
     list.count = n;
     for (int i = 0; i < n; i++) list.moves[i] = Move{moveFrom[i], moveTo[i]};
     return list;
+}
+
+int list_moves(int side, MoveList& list) {
+    list.count = generate_into(side, list.moves);
+    if (list.count == 0) list.moves[0] = Move{0, 0};
+    return list.count;
 }
 
 int castle_rights(int side) {
@@ -98,18 +130,25 @@ int castle_rights(int side) {
 }
 
 Bitboard attacked_squares(int side) {
-    Bitboard acc = side == 0 ? black_pawn_attacks(board.bP) : white_pawn_attacks(board.wP);
-    Bitboard* const* pieceSets = side == 0 ? blackPieceBoards : whitePieceBoards;
-    const TargetFn* targetFns = side == 0 ? blackTargetFns : whiteTargetFns;
-    for (int kind = 1; kind < 6; kind++) {
-        Bitboard pieces = *pieceSets[kind];
-        while (pieces != 0) {
-            Bitboard piece = pieces & (0 - pieces);
-            acc |= targetFns[kind](piece);
-            pieces ^= piece;
-        }
+    const Board& b = board;
+    if (side == 0) {
+        Bitboard acc = black_pawn_attacks(b.bP);
+        for (Bitboard p = b.bR | b.bQ; p != 0; p &= p - 1)
+            acc |= rook_attacks_from(lowest_square(p), b.occupied);
+        for (Bitboard p = b.bB | b.bQ; p != 0; p &= p - 1)
+            acc |= bishop_attacks_from(lowest_square(p), b.occupied);
+        for (Bitboard p = b.bN; p != 0; p &= p - 1) acc |= knightTable[lowest_square(p)];
+        for (Bitboard p = b.bK; p != 0; p &= p - 1) acc |= kingTable[lowest_square(p)];
+        return acc | b.b;
     }
-    return acc | (side == 0 ? board.b : board.w);
+    Bitboard acc = white_pawn_attacks(b.wP);
+    for (Bitboard p = b.wR | b.wQ; p != 0; p &= p - 1)
+        acc |= rook_attacks_from(lowest_square(p), b.occupied);
+    for (Bitboard p = b.wB | b.wQ; p != 0; p &= p - 1)
+        acc |= bishop_attacks_from(lowest_square(p), b.occupied);
+    for (Bitboard p = b.wN; p != 0; p &= p - 1) acc |= knightTable[lowest_square(p)];
+    for (Bitboard p = b.wK; p != 0; p &= p - 1) acc |= kingTable[lowest_square(p)];
+    return acc | b.w;
 }
 
 int add_castle_moves(int code, int count, int slot) {
@@ -119,7 +158,10 @@ int add_castle_moves(int code, int count, int slot) {
     moveTo[count] = code;
     if (code == 40000 || code == 70000) {
         moveTo[count] = code == 40000 ? 20000 : 50000;
-        return append(count + 1, 10000, code == 40000 ? 30000 : 60000);
+        if (count + 1 >= MAX_MOVES) return count + 1;
+        moveFrom[count + 1] = 10000;
+        moveTo[count + 1] = code == 40000 ? 30000 : 60000;
+        return count + 2;
     }
     return count + 1;
 }

@@ -15,7 +15,8 @@
 
 static std::uint64_t perft(int side, int depth) {
     if (depth == 0) return 1;
-    MoveList list = get_moves(side);
+    MoveList list;
+    list_moves(side, list);
     std::uint64_t total = 0;
     for (int i = 0; i < list.count; i++) {
         make_move(side, list.moves[i].from, list.moves[i].to);
