@@ -30,7 +30,8 @@ static constexpr int CAPTURE_EXTENSION = 9;
 
 int alpha_beta(int side, int ply, int alpha, int beta, int depth) {
     int best = -1;
-    MoveList list = get_moves(side);
+    MoveList list;
+    list_moves(side, list);
     int index;
     std::uint64_t key;
     current_hashes(index, key);
@@ -38,7 +39,7 @@ int alpha_beta(int side, int ply, int alpha, int beta, int depth) {
     if (ply < depth) {
         int ttFrom, ttTo;
         tt_probe(index, key, ttFrom, ttTo);
-        list = order_moves(side, ply, list, ttFrom, ttTo);
+        order_moves_in_place(side, ply, list, ttFrom, ttTo);
     }
 
     if (list.count <= 1 || endgameMode != 0) {

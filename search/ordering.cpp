@@ -16,6 +16,11 @@ static constexpr int DROPPED = -900000;   // scores below this leave the list
 static constexpr int LOWEST = -2000000;   // below every real score
 
 MoveList order_moves(int side, int ply, MoveList moves, int ttFrom, int ttTo) {
+    order_moves_in_place(side, ply, moves, ttFrom, ttTo);
+    return moves;
+}
+
+void order_moves_in_place(int side, int ply, MoveList& moves, int ttFrom, int ttTo) {
     int scores[MAX_MOVES];
     int remaining = moves.count;
     int bestScore = LOWEST;
@@ -80,5 +85,4 @@ MoveList order_moves(int side, int ply, MoveList moves, int ttFrom, int ttTo) {
     if (remaining < 1)
         std::printf("error: I've encountered a dodgy (%d) number of posible moves FIX_ME",
                     remaining);
-    return moves;
 }
