@@ -10,8 +10,15 @@ HistoryEntry positionHistory[HISTORY_SLOTS];
 
 static int next_slot(int i) { return i + 1 == HISTORY_SLOTS ? 0 : i + 1; }
 
+// The slot the latest history_add used, or -1 once anything was removed since. Adding never
+// moves an entry or fills a slot on the probe path to an existing one, so until a removal
+// that slot is where a probe for the same position would stop: the search's repetition
+// test right after make_move reads it without probing.
+static int lastAddedSlot = -1;
+
 void history_clear() {
     for (auto& e : positionHistory) e = HistoryEntry{HISTORY_EMPTY, 0, 0};
+    lastAddedSlot = -1;
 }
 
 void history_add(int h, std::uint64_t k) {
@@ -19,16 +26,22 @@ void history_add(int h, std::uint64_t k) {
         HistoryEntry& e = positionHistory[i];
         if (e.home == h && e.key == k) {
             e.count++;
+            lastAddedSlot = i;
             return;
         }
         if (e.home == HISTORY_EMPTY) {
-            e = HistoryEntry{h, k, 1};
+            e = HistoryEntry{h, 1, k};
+            lastAddedSlot = i;
             return;
         }
     }
 }
 
 int history_count(int h, std::uint64_t k) {
+    if (lastAddedSlot >= 0) {
+        const HistoryEntry& last = positionHistory[lastAddedSlot];
+        if (last.home == h && last.key == k) return last.count;
+    }
     for (int i = h;; i = next_slot(i)) {
         const HistoryEntry& e = positionHistory[i];
         if (e.home == h && e.key == k) return e.count;
@@ -37,6 +50,7 @@ int history_count(int h, std::uint64_t k) {
 }
 
 void history_remove(int h, std::uint64_t k) {
+    lastAddedSlot = -1;
     for (int i = h;; i = next_slot(i)) {
         HistoryEntry& e = positionHistory[i];
         if (e.home == h && e.key == k) {
@@ -53,6 +67,7 @@ void history_remove(int h, std::uint64_t k) {
 // Empties slot i, pulling back entries that were pushed past it by collisions. Under the
 // nesting rule the next slot is always free or holds an entry at home, so nothing moves.
 void history_delete(int i) {
+    lastAddedSlot = -1;
     for (;;) {
         int j = next_slot(i);
         const HistoryEntry& next = positionHistory[j];
