@@ -4,7 +4,7 @@ ASAN_BUILD ?= build-asan
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
 
-.PHONY: all configure run test test-asan bench fuzz-book install clean
+.PHONY: all configure run test test-asan bench pgo speed fuzz-book install clean
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -26,6 +26,19 @@ test-asan:
 bench: all
 	./$(BUILD)/zemur-bench
 
+# Profile-guided build in $(PGO_BUILD): instrumented binaries play the bench and a perft,
+# then everything is compiled again with the profile they left.
+PGO_BUILD ?= build-pgo
+PGO_PROGRAMS = --target zemur --target zemur-bench --target zemur-perft
+pgo:
+	cmake -S . -B $(PGO_BUILD) -DCMAKE_BUILD_TYPE=Release -DZEMUR_TESTS=OFF -DZEMUR_PGO=GENERATE
+	find $(PGO_BUILD) -name '*.gcda' -delete
+	cmake --build $(PGO_BUILD) -j $(JOBS) --clean-first $(PGO_PROGRAMS)
+	./$(PGO_BUILD)/zemur-bench > /dev/null
+	./$(PGO_BUILD)/zemur-perft 5 > /dev/null
+	cmake -S . -B $(PGO_BUILD) -DZEMUR_PGO=USE
+	cmake --build $(PGO_BUILD) -j $(JOBS) --clean-first $(PGO_PROGRAMS)
+
 # Coverage-guided fuzzing of the book reader with libFuzzer (needs clang); FUZZ_SECONDS long.
 FUZZ_SECONDS ?= 60
 fuzz-book:
@@ -38,4 +51,4 @@ install: all
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(PGO_BUILD)
