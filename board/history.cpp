@@ -13,7 +13,7 @@ static int next_slot(int i) { return i + 1 == HISTORY_SLOTS ? 0 : i + 1; }
 // The slot the latest history_add used, or -1 once anything was removed since. Adding never
 // moves an entry or fills a slot on the probe path to an existing one, so until a removal
 // that slot is where a probe for the same position would stop: the search's repetition
-// test right after make_move reads it without probing.
+// test right after make_move, and the removal when a leaf is taken back, go straight there.
 static int lastAddedSlot = -1;
 
 void history_clear() {
@@ -50,7 +50,12 @@ int history_count(int h, std::uint64_t k) {
 }
 
 void history_remove(int h, std::uint64_t k) {
+    int last = lastAddedSlot;
     lastAddedSlot = -1;
+    if (last >= 0 && positionHistory[last].home == h && positionHistory[last].key == k) {
+        if (--positionHistory[last].count == 0) history_delete(last);
+        return;
+    }
     for (int i = h;; i = next_slot(i)) {
         HistoryEntry& e = positionHistory[i];
         if (e.home == h && e.key == k) {

@@ -25,7 +25,7 @@ static PositionHashes positionHashes[UNDO_CAPACITY];
 int lastHistoryIndex;
 std::uint64_t lastHashKey;
 
-static void toggle(Bitboard& set, int sq) { set ^= singleBit[sq]; }
+static void toggle(Bitboard& set, int sq) { set ^= Bitboard(1) << sq; }
 
 int do_move(int from, int to) {
     if (undoTop + 1 >= UNDO_CAPACITY) {
@@ -238,7 +238,7 @@ void undo_move() {
         board.currBoard[rec.from] = rec.piece;
         board.currBoard[to] = rec.captured;
         if (rec.didPromote == 1) *rec.promotedSet = rec.savedPromoted;
-        Bitboard& colour = board.currBoard[rec.from] > 0 ? board.w : board.b;
+        Bitboard& colour = rec.piece > 0 ? board.w : board.b;
         toggle(colour, rec.from);
         toggle(colour, to);
     }
