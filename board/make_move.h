@@ -62,6 +62,14 @@ int current_placement_sum();
 // between them: only then can do_castle make it and undo_move take it back exactly.
 bool castling_pieces_ready(int code);
 
+// The code of the piece a promotion puts on the board, 0 for any other move.
+inline int promotion_code(int from, int to) {
+    if (from == CASTLING) return 0;
+    if (to > 63) return 1 + (to - 56) / 8;
+    if (to < 0) return -(1 + (7 - to) / 8);
+    return 0;
+}
+
 // The square a move lands on with any promotion offset removed; -1 for castling.
 inline int target_square(int from, int to) {
     if (from == CASTLING) return -1;

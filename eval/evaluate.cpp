@@ -73,3 +73,44 @@ int evaluate() {
 }
 
 int evaluate_for(int side) { return side == 0 ? evaluate() : -evaluate(); }
+
+// What one piece on one square adds to evaluate(): its table entry, and for a king its
+// endgame term while that counts.
+static int piece_term(int code, int sq) {
+    int term = square_value(code, sq);
+    if (endgameMode != 0) {
+        if (code == 6) term += kingValues[sq];
+        else if (code == -6) term -= kingValues[63 - sq];
+    }
+    return term;
+}
+
+static int evaluate_by_making(int side, int from, int to) {
+    make_move(side, from, to);
+    int score = evaluate_for(side);
+    unmake_move(side);
+    return score;
+}
+
+// An ordinary move changes two squares: the from-square empties and the target takes the
+// mover, or the piece it promotes to. Castling, and the cases where make_move would refuse
+// or complain, are played out instead.
+int evaluate_after(int side, int from, int to) {
+    if (from == CASTLING || undoTop + 1 >= UNDO_CAPACITY || board.currBoard[from] == 0)
+        return evaluate_by_making(side, from, to);
+    int piece = board.currBoard[from];
+    int target = target_square(from, to);
+    int promoted = promotion_code(from, to);
+    int placed = promoted != 0 ? promoted : piece;
+    int score = evaluate() + piece_term(placed, target) - piece_term(board.currBoard[target], target) -
+                piece_term(piece, from);
+    if (side != 0) score = -score;
+#ifdef ZEMUR_CHECK_EVALUATION
+    int played = evaluate_by_making(side, from, to);
+    if (score != played) {
+        std::printf("error: evaluation after %d-%d found %d, made %d\n", from, to, score, played);
+        std::abort();
+    }
+#endif
+    return score;
+}

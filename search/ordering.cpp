@@ -41,14 +41,12 @@ void order_moves_in_place(int side, int ply, MoveList& moves, int ttFrom, int tt
                 if (in_check(side)) score = -1000000;
                 unmake_move(side);
             }
-        } else {
+        } else if (ply == 0 || ply == 10) {
             make_move(side, from, to);
-            if (ply == 0 || ply == 10)
-                score = in_check(side) ? -1000000
-                                       : -alpha_beta(1 - side, 200, -2000000, 2000000, 100);
-            else
-                score = evaluate_for(side);
+            score = in_check(side) ? -1000000 : -alpha_beta(1 - side, 200, -2000000, 2000000, 100);
             unmake_move(side);
+        } else {
+            score = evaluate_after(side, from, to);
         }
         scores[i] = score;
         if (score < DROPPED) remaining--;
