@@ -30,11 +30,12 @@ static constexpr int CAPTURE_EXTENSION = 9;
 
 int alpha_beta(int side, int ply, int alpha, int beta, int depth) {
     int best = -1;
-    MoveList list;
-    list_moves(side, list);
     int index;
     std::uint64_t key;
     current_hashes(index, key);
+    tt_prefetch(index);
+    MoveList list;
+    list_moves(side, list);
 
     if (ply < depth) {
         int ttFrom, ttTo;
