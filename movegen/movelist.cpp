@@ -21,16 +21,10 @@ static int append(Move* list, int count, int from, int to) {
     return count + 1;
 }
 
-// The targets of one piece of the given kind (piece code - 1) standing on `from`.
-static Bitboard piece_targets(int side, int kind, int from) {
-    switch (kind) {
-    case 0: return side == 0 ? white_pawn_moves(singleBit[from]) : black_pawn_moves(singleBit[from]);
-    case 1: return rook_attacks_from(from, board.occupied);
-    case 2: return knightTable[from];
-    case 3: return bishop_attacks_from(from, board.occupied);
-    case 4: return rook_attacks_from(from, board.occupied) | bishop_attacks_from(from, board.occupied);
-    default: return kingTable[from];
-    }
+// Entries for every target of one piece, in rising order of the target square.
+static int append_targets(Move* list, int count, int from, Bitboard targets) {
+    for (; targets != 0; targets &= targets - 1) count = append(list, count, from, lowest_square(targets));
+    return count;
 }
 
 // Castling entries as add_castle_moves writes them to the buffer.
@@ -49,19 +43,34 @@ static int generate_into(int side, Move* list) {
     Bitboard* const* pieceSets = side == 0 ? whitePieceBoards : blackPieceBoards;
     int d = side == 0 ? 8 : -8;
 
-    for (int kind = 0; kind < 6; kind++) {
+    // Pawns one at a time through the move-set function, which raises promoting for a pawn
+    // that reaches the last rank; the other kinds clear it, as every piece did before.
+    for (Bitboard pieces = *pieceSets[0]; pieces != 0; pieces &= pieces - 1) {
+        int from = lowest_square(pieces);
+        promoting = 0;
+        Bitboard one = Bitboard(1) << from;
+        Bitboard targets = (side == 0 ? white_pawn_moves(one) : black_pawn_moves(one)) & ~own;
+        if (!promoting) {
+            count = append_targets(list, count, from, targets);
+            continue;
+        }
+        for (; targets != 0; targets &= targets - 1) {
+            int to = lowest_square(targets);
+            for (int k = 1; k <= 4; k++) count = append(list, count, from, to + k * d);
+        }
+    }
+    Bitboard occupied = board.occupied;
+    for (int kind = 1; kind < 6; kind++) {
         for (Bitboard pieces = *pieceSets[kind]; pieces != 0; pieces &= pieces - 1) {
             int from = lowest_square(pieces);
             promoting = 0;
-            Bitboard targets = piece_targets(side, kind, from) & ~own;
-            for (; targets != 0; targets &= targets - 1) {
-                int to = lowest_square(targets);
-                if (promoting) {
-                    for (int k = 1; k <= 4; k++) count = append(list, count, from, to + k * d);
-                } else {
-                    count = append(list, count, from, to);
-                }
-            }
+            Bitboard targets;
+            if (kind == 1) targets = rook_attacks_from(from, occupied);
+            else if (kind == 2) targets = knightTable[from];
+            else if (kind == 3) targets = bishop_attacks_from(from, occupied);
+            else if (kind == 4) targets = rook_attacks_from(from, occupied) | bishop_attacks_from(from, occupied);
+            else targets = kingTable[from];
+            count = append_targets(list, count, from, targets & ~own);
         }
     }
 
