@@ -26,6 +26,11 @@ test-asan:
 bench: all
 	./$(BUILD)/zemur-bench
 
+# Speed against an older build: make speed OLD=folder-with-its-zemur-zemur-bench-zemur-perft
+speed: all
+	@test -n "$(OLD)" || { echo "usage: make speed OLD=folder of an older build"; exit 2; }
+	tools/speed.sh $(OLD) $(BUILD)
+
 # Profile-guided build in $(PGO_BUILD): instrumented binaries play the bench and a perft,
 # then everything is compiled again with the profile they left.
 PGO_BUILD ?= build-pgo
