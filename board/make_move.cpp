@@ -2,6 +2,7 @@
 #include "board/make_move.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "board/hashing.h"
 #include "board/history.h"
@@ -299,6 +300,38 @@ int make_move(int side, int from, int to) {
 }
 
 static bool top_hashes_known() { return undoTop >= 0 && positionHashes[undoTop].known; }
+
+// make_move would add the new position under these values and then find it once more than
+// it stands now; its sums differ from the current ones on the from- and target squares.
+int history_count_after(int side, int from, int to) {
+    int target = target_square(from, to);
+    int piece = board.currBoard[from], captured = board.currBoard[target];
+    int promoted = promotion_code(from, to);
+    int placed = promoted != 0 ? promoted : piece;
+    std::uint64_t sum, key;
+    if (top_hashes_known()) {
+        sum = positionHashes[undoTop].indexSum;
+        key = positionHashes[undoTop].key;
+    } else {
+        sum = index_sum();
+        key = hash_key();
+    }
+    sum ^= zobristIndexKeys[piece + 6][from] ^ zobristIndexKeys[6][from];
+    key ^= zobristKeys[piece + 6][from] ^ zobristKeys[6][from];
+    sum ^= zobristIndexKeys[captured + 6][target] ^ zobristIndexKeys[placed + 6][target];
+    key ^= zobristKeys[captured + 6][target] ^ zobristKeys[placed + 6][target];
+    int count = history_count(history_index_of(sum, side), key) + 1;
+#ifdef ZEMUR_CHECK_EVALUATION
+    make_move(side, from, to);
+    int made = history_count(lastHistoryIndex, lastHashKey);
+    unmake_move(side);
+    if (made != count) {
+        std::printf("error: history count after %d-%d found %d, made %d\n", from, to, count, made);
+        std::abort();
+    }
+#endif
+    return count;
+}
 
 int current_placement_sum() {
     if (top_hashes_known() && positionHashes[undoTop].sumVersion == squareTablesVersion)

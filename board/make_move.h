@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "board/bitboard.h"
+#include "board/position.h"
 
 struct UndoRecord {
     Bitboard savedMoved;      // mover's bitboard before the move
@@ -58,6 +59,15 @@ void current_hashes(int& index, std::uint64_t& key);
 // the one make_move found while it is of the tables' current version, else afresh.
 int current_placement_sum();
 
+// Whether the position after a move can be looked at without making it (by
+// history_count_after here and evaluate_after in eval/): an ordinary move of a piece, with
+// room on the stack, so that make_move would make it without complaint.
+inline bool can_look_ahead(int from, int to);
+
+// What history_count(lastHistoryIndex, lastHashKey) gives right after make_move(side, from,
+// to), found without making the move; only where can_look_ahead holds.
+int history_count_after(int side, int from, int to);
+
 // True when the king and rook of this castling stand on their start squares with nothing
 // between them: only then can do_castle make it and undo_move take it back exactly.
 bool castling_pieces_ready(int code);
@@ -76,4 +86,9 @@ inline int target_square(int from, int to) {
     if (to > 63) return 56 + to % 8;
     if (to < 0) return ((to % 8) + 8) % 8;
     return to;
+}
+
+inline bool can_look_ahead(int from, int to) {
+    return from != CASTLING && undoTop + 1 < UNDO_CAPACITY && board.currBoard[from] != 0 &&
+           target_square(from, to) != from;
 }

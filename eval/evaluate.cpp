@@ -96,8 +96,7 @@ static int evaluate_by_making(int side, int from, int to) {
 // mover, or the piece it promotes to. Castling, and the cases where make_move would refuse
 // or complain, are played out instead.
 int evaluate_after(int side, int from, int to) {
-    if (from == CASTLING || undoTop + 1 >= UNDO_CAPACITY || board.currBoard[from] == 0)
-        return evaluate_by_making(side, from, to);
+    if (!can_look_ahead(from, to)) return evaluate_by_making(side, from, to);
     int piece = board.currBoard[from];
     int target = target_square(from, to);
     int promoted = promotion_code(from, to);
