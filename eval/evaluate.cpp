@@ -101,7 +101,8 @@ int evaluate_after(int side, int from, int to) {
     int target = target_square(from, to);
     int promoted = promotion_code(from, to);
     int placed = promoted != 0 ? promoted : piece;
-    int score = evaluate() + piece_term(placed, target) - piece_term(board.currBoard[target], target) -
+    int captured = board.currBoard[target];
+    int score = evaluate() + piece_term(placed, target) - piece_term(captured, target) -
                 piece_term(piece, from);
     if (side != 0) score = -score;
 #ifdef ZEMUR_CHECK_EVALUATION

@@ -23,7 +23,8 @@ static int append(Move* list, int count, int from, int to) {
 
 // Entries for every target of one piece, in rising order of the target square.
 static int append_targets(Move* list, int count, int from, Bitboard targets) {
-    for (; targets != 0; targets &= targets - 1) count = append(list, count, from, lowest_square(targets));
+    for (; targets != 0; targets &= targets - 1)
+        count = append(list, count, from, lowest_square(targets));
     return count;
 }
 
@@ -68,7 +69,8 @@ static int generate_into(int side, Move* list) {
             if (kind == 1) targets = rook_attacks_from(from, occupied);
             else if (kind == 2) targets = knightTable[from];
             else if (kind == 3) targets = bishop_attacks_from(from, occupied);
-            else if (kind == 4) targets = rook_attacks_from(from, occupied) | bishop_attacks_from(from, occupied);
+            else if (kind == 4)
+                targets = rook_attacks_from(from, occupied) | bishop_attacks_from(from, occupied);
             else targets = kingTable[from];
             count = append_targets(list, count, from, targets & ~own);
         }

@@ -24,13 +24,20 @@ void for_each_subset(Bitboard mask, F f) {
 
 TEST(Magic, KnownAttackSets) {
     reset_engine_state();
-    struct Case { const char* name; bool rook; const char* square; Bitboard occupied; Bitboard expected; };
+    struct Case {
+        const char* name;
+        bool rook;
+        const char* square;
+        Bitboard occupied;
+        Bitboard expected;
+    };
     const Case cases[] = {
         {"rook a1, empty board", true, "a1", 0,
-         squares({"a2", "a3", "a4", "a5", "a6", "a7", "a8", "b1", "c1", "d1", "e1", "f1", "g1", "h1"})},
+         squares({"a2", "a3", "a4", "a5", "a6", "a7", "a8", "b1", "c1", "d1", "e1", "f1", "g1",
+                  "h1"})},
         {"rook d4 boxed in at distance one", true, "d4", squares({"d5", "d3", "c4", "e4"}),
          squares({"d5", "d3", "c4", "e4"})},
-        {"rook h8, blockers of either colour on g8 and h5", true, "h8", squares({"g8", "h5", "a8"}),
+        {"rook h8, blockers on g8 and h5", true, "h8", squares({"g8", "h5", "a8"}),
          squares({"g8", "h7", "h6", "h5"})},
         {"bishop h1 runs to a8 without wrapping", false, "h1", 0,
          squares({"g2", "f3", "e4", "d5", "c6", "b7", "a8"})},
@@ -51,7 +58,8 @@ TEST(Magic, EveryRelevantOccupancyMatchesTheRayWalk) {
     reset_engine_state();
     for (int s = 0; s < 64; s++) {
         for_each_subset(rookMagics[s].mask, [&](Bitboard occ) {
-            ASSERT_EQ(rook_attacks_from(s, occ), rook_ray_walk(s, occ)) << "rook " << s << " " << occ;
+            ASSERT_EQ(rook_attacks_from(s, occ), rook_ray_walk(s, occ))
+                << "rook " << s << " " << occ;
         });
         for_each_subset(bishopMagics[s].mask, [&](Bitboard occ) {
             ASSERT_EQ(bishop_attacks_from(s, occ), bishop_ray_walk(s, occ))
@@ -86,7 +94,8 @@ TEST(Magic, AttacksAreSymmetric) {
             Bitboard rook = rook_attacks_from(s, occ), bishop = bishop_attacks_from(s, occ);
             for (int t = 0; t < 64; t++) {
                 ASSERT_EQ((rook >> t) & 1, (rook_attacks_from(t, occ) >> s) & 1) << s << " " << t;
-                ASSERT_EQ((bishop >> t) & 1, (bishop_attacks_from(t, occ) >> s) & 1) << s << " " << t;
+                ASSERT_EQ((bishop >> t) & 1, (bishop_attacks_from(t, occ) >> s) & 1)
+                    << s << " " << t;
             }
         }
     }
