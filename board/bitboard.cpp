@@ -17,15 +17,6 @@ void init_bit_scan() {
     }
 }
 
-int count_bits(Bitboard x) {
-    int count = 0;
-    while (x != 0) {
-        x &= x - 1;
-        count++;
-    }
-    return count;
-}
-
 Bitboard build_mask(const int cells[64]) {
     Bitboard r = 0;
     for (int i = 0; i < 64; i++) r = (r << 1) | Bitboard(std::int64_t(cells[i]));

@@ -1,4 +1,5 @@
 // board/bitboard.h: sets of squares, one bit per square (bit 0 = h1, bit 7 = a1, bit 63 = a8).
+// The scan and the count compile to the processor's instructions where it has them.
 #pragma once
 #include <cstdint>
 
@@ -9,9 +10,10 @@ extern std::uint64_t bitScanTable[67];  // lowest set bit, indexed by (x ^ (x - 
 
 void init_single_bits();
 void init_bit_scan();
-int count_bits(Bitboard x);
+inline int count_bits(Bitboard x) { return __builtin_popcountll(x); }
 // cells[0] is a8 and cells[63] is h1: a diagram read the way it is printed.
 Bitboard build_mask(const int cells[64]);
 
-// Square of the lowest set bit of x; x must not be empty.
-inline int lowest_square(Bitboard x) { return int(bitScanTable[(x ^ (x - 1)) % 67]); }
+// Square of the lowest set bit of x. An empty x gives 63, as the table lookup does: the
+// added top bit decides the answer only when no lower bit is set.
+inline int lowest_square(Bitboard x) { return __builtin_ctzll(x | (Bitboard(1) << 63)); }

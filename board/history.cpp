@@ -10,8 +10,15 @@ HistoryEntry positionHistory[HISTORY_SLOTS];
 
 static int next_slot(int i) { return i + 1 == HISTORY_SLOTS ? 0 : i + 1; }
 
+// The slot the latest history_add used, or -1 once anything was removed since. Adding never
+// moves an entry or fills a slot on the probe path to an existing one, so until a removal
+// that slot is where a probe for the same position would stop: the search's repetition
+// test right after make_move, and the removal when a leaf is taken back, go straight there.
+static int lastAddedSlot = -1;
+
 void history_clear() {
     for (auto& e : positionHistory) e = HistoryEntry{HISTORY_EMPTY, 0, 0};
+    lastAddedSlot = -1;
 }
 
 void history_add(int home, std::uint64_t key) {
@@ -19,16 +26,22 @@ void history_add(int home, std::uint64_t key) {
         HistoryEntry& e = positionHistory[i];
         if (e.home == home && e.key == key) {
             e.count++;
+            lastAddedSlot = i;
             return;
         }
         if (e.home == HISTORY_EMPTY) {
-            e = HistoryEntry{home, key, 1};
+            e = HistoryEntry{home, 1, key};
+            lastAddedSlot = i;
             return;
         }
     }
 }
 
 int history_count(int home, std::uint64_t key) {
+    if (lastAddedSlot >= 0) {
+        const HistoryEntry& last = positionHistory[lastAddedSlot];
+        if (last.home == home && last.key == key) return last.count;
+    }
     for (int i = home;; i = next_slot(i)) {
         const HistoryEntry& e = positionHistory[i];
         if (e.home == home && e.key == key) return e.count;
@@ -37,6 +50,12 @@ int history_count(int home, std::uint64_t key) {
 }
 
 void history_remove(int home, std::uint64_t key) {
+    int last = lastAddedSlot;
+    lastAddedSlot = -1;
+    if (last >= 0 && positionHistory[last].home == home && positionHistory[last].key == key) {
+        if (--positionHistory[last].count == 0) history_delete(last);
+        return;
+    }
     for (int i = home;; i = next_slot(i)) {
         HistoryEntry& e = positionHistory[i];
         if (e.home == home && e.key == key) {
@@ -53,6 +72,7 @@ void history_remove(int home, std::uint64_t key) {
 // Empties slot i, pulling back entries that were pushed past it by collisions. Under the
 // nesting rule the next slot is always free or holds an entry at home, so nothing moves.
 void history_delete(int i) {
+    lastAddedSlot = -1;
     for (;;) {
         int j = next_slot(i);
         const HistoryEntry& next = positionHistory[j];

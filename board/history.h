@@ -7,8 +7,8 @@
 
 struct HistoryEntry {
     int home;            // home slot the position was stored under; HISTORY_EMPTY when free
-    std::uint64_t key;   // the position's hash_key
     int count;           // occurrences on the current line
+    std::uint64_t key;   // the position's hash_key
 };
 
 constexpr int HISTORY_HOMES = 2087;      // number of home slots, and the empty marker

@@ -2,27 +2,31 @@
 #include "board/make_move.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "board/hashing.h"
 #include "board/history.h"
 #include "board/position.h"
+#include "board/square_values.h"
 
 UndoRecord undoStack[UNDO_CAPACITY];
 int undoTop = -1;
 int gamePly;
 
-// The hash values of the position each make_move produced, beside its undo record. A record
-// pushed by a bare do_move (the book builder) has none.
+// The hash values and the piece-square sum of the position each make_move produced, beside
+// its undo record. A record pushed by a bare do_move (the book builder) has none.
 struct PositionHashes {
     std::uint64_t indexSum;
     std::uint64_t key;
     bool known;
+    int placementSum;
+    int sumVersion;  // squareTablesVersion when placementSum was found
 };
 static PositionHashes positionHashes[UNDO_CAPACITY];
 int lastHistoryIndex;
 std::uint64_t lastHashKey;
 
-static void toggle(Bitboard& set, int sq) { set ^= singleBit[sq]; }
+static void toggle(Bitboard& set, int sq) { set ^= Bitboard(1) << sq; }
 
 int do_move(int from, int to) {
     if (undoTop + 1 >= UNDO_CAPACITY) {
@@ -235,7 +239,7 @@ void undo_move() {
         board.currBoard[rec.from] = rec.piece;
         board.currBoard[to] = rec.captured;
         if (rec.didPromote == 1) *rec.promotedSet = rec.savedPromoted;
-        Bitboard& colour = board.currBoard[rec.from] > 0 ? board.w : board.b;
+        Bitboard& colour = rec.piece > 0 ? board.w : board.b;
         toggle(colour, rec.from);
         toggle(colour, to);
     }
@@ -267,28 +271,73 @@ int make_move(int side, int from, int to) {
     do_move(from, to);
     if (undoTop == before) return 0;
     std::uint64_t sum, key;
-    if (before >= 0 && positionHashes[before].known) {
-        sum = positionHashes[before].indexSum;
-        key = positionHashes[before].key;
+    int values = 0;
+    const PositionHashes* previous = before >= 0 && positionHashes[before].known
+                                         ? &positionHashes[before] : nullptr;
+    if (previous != nullptr) {
+        sum = previous->indexSum;
+        key = previous->key;
+        values = previous->placementSum;
         for (int i = 0; i < changed; i++) {
             int sq = squares[i];
-            int now = board.currBoard[sq] + 6, was = oldCodes[i] + 6;
-            sum ^= zobristIndexKeys[was][sq] ^ zobristIndexKeys[now][sq];
-            key ^= zobristKeys[was][sq] ^ zobristKeys[now][sq];
+            int now = board.currBoard[sq], was = oldCodes[i];
+            sum ^= zobristIndexKeys[was + 6][sq] ^ zobristIndexKeys[now + 6][sq];
+            key ^= zobristKeys[was + 6][sq] ^ zobristKeys[now + 6][sq];
+            values += square_value(now, sq) - square_value(was, sq);
         }
     } else {
         sum = index_sum();
         key = hash_key();
     }
+    if (previous == nullptr || previous->sumVersion != squareTablesVersion)
+        values = placement_sum();
     lastHistoryIndex = history_index_of(sum, side);
     lastHashKey = key;
-    positionHashes[undoTop] = PositionHashes{sum, lastHashKey, true};
+    positionHashes[undoTop] = PositionHashes{sum, lastHashKey, true, values, squareTablesVersion};
     history_add(lastHistoryIndex, lastHashKey);
     gamePly++;
     return -1;
 }
 
 static bool top_hashes_known() { return undoTop >= 0 && positionHashes[undoTop].known; }
+
+// make_move would add the new position under these values and then find it once more than
+// it stands now; its sums differ from the current ones on the from- and target squares.
+int history_count_after(int side, int from, int to) {
+    int target = target_square(from, to);
+    int piece = board.currBoard[from], captured = board.currBoard[target];
+    int promoted = promotion_code(from, to);
+    int placed = promoted != 0 ? promoted : piece;
+    std::uint64_t sum, key;
+    if (top_hashes_known()) {
+        sum = positionHashes[undoTop].indexSum;
+        key = positionHashes[undoTop].key;
+    } else {
+        sum = index_sum();
+        key = hash_key();
+    }
+    sum ^= zobristIndexKeys[piece + 6][from] ^ zobristIndexKeys[6][from];
+    key ^= zobristKeys[piece + 6][from] ^ zobristKeys[6][from];
+    sum ^= zobristIndexKeys[captured + 6][target] ^ zobristIndexKeys[placed + 6][target];
+    key ^= zobristKeys[captured + 6][target] ^ zobristKeys[placed + 6][target];
+    int count = history_count(history_index_of(sum, side), key) + 1;
+#ifdef ZEMUR_CHECK_EVALUATION
+    make_move(side, from, to);
+    int made = history_count(lastHistoryIndex, lastHashKey);
+    unmake_move(side);
+    if (made != count) {
+        std::printf("error: history count after %d-%d found %d, made %d\n", from, to, count, made);
+        std::abort();
+    }
+#endif
+    return count;
+}
+
+int current_placement_sum() {
+    if (top_hashes_known() && positionHashes[undoTop].sumVersion == squareTablesVersion)
+        return positionHashes[undoTop].placementSum;
+    return placement_sum();
+}
 
 void current_hashes(int& index, std::uint64_t& key) {
     if (top_hashes_known()) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "board/bitboard.h"
+#include "board/position.h"
 
 struct UndoRecord {
     Bitboard savedMoved;      // mover's bitboard before the move
@@ -63,10 +64,30 @@ void unmake_move(int side);
 // then are reused; they are computed afresh where no make_move stands on top. make_move
 // itself takes them from the position before it and the squares the move changed.
 void current_hashes(int& index, std::uint64_t& key);
+// The piece-square sum (board/square_values.h) of the current position, by the same rule:
+// the one make_move found while it is of the tables' current version, else afresh.
+int current_placement_sum();
+
+// Whether the position after a move can be looked at without making it (by
+// history_count_after here and evaluate_after in eval/): an ordinary move of a piece, with
+// room on the stack, so that make_move would make it without complaint.
+inline bool can_look_ahead(int from, int to);
+
+// What history_count(lastHistoryIndex, lastHashKey) gives right after make_move(side, from,
+// to), found without making the move; only where can_look_ahead holds.
+int history_count_after(int side, int from, int to);
 
 // True when the king and rook of this castling stand on their start squares with nothing
 // between them: only then can do_castle make it and undo_move take it back exactly.
 bool castling_pieces_ready(int code);
+
+// The code of the piece a promotion puts on the board, 0 for any other move.
+inline int promotion_code(int from, int to) {
+    if (from == CASTLING) return 0;
+    if (to > 63) return 1 + (to - 56) / 8;
+    if (to < 0) return -(1 + (7 - to) / 8);
+    return 0;
+}
 
 // The square a move lands on with any promotion offset removed; -1 for castling.
 inline int target_square(int from, int to) {
@@ -74,4 +95,9 @@ inline int target_square(int from, int to) {
     if (to > 63) return 56 + to % 8;
     if (to < 0) return ((to % 8) + 8) % 8;
     return to;
+}
+
+inline bool can_look_ahead(int from, int to) {
+    return from != CASTLING && undoTop + 1 < UNDO_CAPACITY && board.currBoard[from] != 0 &&
+           target_square(from, to) != from;
 }

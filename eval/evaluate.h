@@ -1,8 +1,18 @@
 // eval/evaluate.h: the static score of the position, white sum minus black sum of the
-// piece-square entries of every piece (kings only in endgame mode).
+// piece-square entries of every piece (kings only in endgame mode). The sum over the pieces
+// other than kings is kept by make_move; builds with ZEMUR_CHECK_EVALUATION compare every
+// score with the one computed afresh and stop at the first difference.
 #pragma once
 
 extern int endgameMode;  // -1 while the endgame tables are in force; set by the move driver
 
 int evaluate();
 int evaluate_for(int side);  // evaluate() from side's point of view
+int evaluate_afresh();       // the same score from the piece bitboards alone
+// evaluate_for(side) as it would be after make_move(side, from, to), found without making
+// the move where only the move's two squares are needed.
+int evaluate_after(int side, int from, int to);
+
+// To be called after the tables of eval/piece_square.h change: sums kept from before are
+// then computed afresh.
+void square_tables_changed();

@@ -1,45 +1,23 @@
-// movegen/attacks.cpp: per-piece target sets from the tables of movegen/tables.
+// movegen/attacks.cpp: per-piece target sets from the step tables and the sliding lookups.
 #include "movegen/attacks.h"
 
 #include "board/position.h"
+#include "movegen/magic.h"
 #include "movegen/tables.h"
 
 int promoting;
 
 Bitboard rook_attacks(Bitboard piece) {
-    int s = lowest_square(piece);
-    int rankPattern = int((board.occupied >> rankShift[s]) & 0xFF);
-    // Gather every occupied square of the file into the file-packed word.
-    Bitboard packed = 0;
-    for (int t = s + 8; t <= 63; t += 8)
-        if (board.occupied & singleBit[t]) packed |= singleBit[filePos[t]];
-    for (int t = s - 8; t >= 0; t -= 8)
-        if (board.occupied & singleBit[t]) packed |= singleBit[filePos[t]];
-    int filePattern = int((packed >> (8 * (s % 8))) & 0xFF);
-    return fileAttacks[s][filePattern] | rankAttacks[s][rankPattern];
+    return rook_attacks_from(lowest_square(piece), board.occupied);
 }
 
-// Records the nearest blocker in each direction only; a square reached after crossing a
-// side edge lies on another diagonal, so its bit falls outside this diagonal's window.
 Bitboard bishop_attacks(Bitboard piece) {
-    int s = lowest_square(piece);
-    Bitboard upLeft = 0, upRight = 0;
-    for (int t = s + 9; t < 64; t += 9)
-        if (board.occupied & singleBit[t]) { upLeft |= singleBit[a8h1Pos[t]]; break; }
-    for (int t = s - 9; t >= 0; t -= 9)
-        if (board.occupied & singleBit[t]) { upLeft |= singleBit[a8h1Pos[t]]; break; }
-    for (int t = s + 7; t < 64; t += 7)
-        if (board.occupied & singleBit[t]) { upRight |= singleBit[a1h8Pos[t]]; break; }
-    for (int t = s - 7; t >= 0; t -= 7)
-        if (board.occupied & singleBit[t]) { upRight |= singleBit[a1h8Pos[t]]; break; }
-    int a1h8Pattern = int((upRight >> a1h8Shift[s]) & Bitboard(powersOfTwo[a1h8Len[s]] - 1));
-    int a8h1Pattern = int((upLeft >> a8h1Shift[s]) & Bitboard(powersOfTwo[a8h1Len[s]] - 1));
-    return a8h1Attacks[s][a8h1Pattern] | a1h8Attacks[s][a1h8Pattern];
+    return bishop_attacks_from(lowest_square(piece), board.occupied);
 }
 
 Bitboard queen_attacks(Bitboard piece) {
-    Bitboard diagonal = bishop_attacks(piece);
-    return diagonal | rook_attacks(piece);
+    int s = lowest_square(piece);
+    return bishop_attacks_from(s, board.occupied) | rook_attacks_from(s, board.occupied);
 }
 
 Bitboard knight_attacks(Bitboard piece) { return knightTable[lowest_square(piece)]; }

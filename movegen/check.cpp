@@ -6,22 +6,68 @@
 
 #include "board/make_move.h"
 #include "board/position.h"
+#include "movegen/attacks.h"
+#include "movegen/magic.h"
 #include "movegen/movelist.h"
+#include "movegen/tables.h"
 
 static bool captures_king(const Move& m) {
     int t = target_square(m.from, m.to);
     return t >= 0 && std::abs(board.currBoard[t]) == 6;
 }
 
+// The opponent's list can hold no more entries than this: 12 for a pawn (three targets,
+// promoting four ways), 27 for a queen and so on, 8 for a king and two castlings. While it
+// stays within the buffer, the list is complete and the capture test can be asked of the
+// attack sets directly.
+static int entry_bound(Bitboard pawns, Bitboard rooks, Bitboard knights, Bitboard bishops,
+                       Bitboard queens, Bitboard kings) {
+    return 12 * count_bits(pawns) + 14 * count_bits(rooks) + 8 * count_bits(knights) +
+           13 * count_bits(bishops) + 27 * count_bits(queens) + 8 * count_bits(kings) + 2;
+}
+
+// True when a piece of white (attackers 0) or of black reaches a square of `kings`. A
+// slider's ray reaches the king exactly when the king's ray of the same kind reaches the
+// slider, and likewise for knight and king steps; pawns are asked forwards.
+static bool kings_attacked(Bitboard kings, int attackers) {
+    const Board& b = board;
+    Bitboard pawnReach = attackers == 0 ? white_pawn_attacks(b.wP) : black_pawn_attacks(b.bP);
+    if (pawnReach & kings) return true;
+    Bitboard straight = attackers == 0 ? b.wR | b.wQ : b.bR | b.bQ;
+    Bitboard diagonal = attackers == 0 ? b.wB | b.wQ : b.bB | b.bQ;
+    Bitboard knights = attackers == 0 ? b.wN : b.bN;
+    Bitboard king = attackers == 0 ? b.wK : b.bK;
+    while (kings != 0) {
+        int s = lowest_square(kings);
+        if ((knightTable[s] & knights) || (kingTable[s] & king) ||
+            (rook_attacks_from(s, b.occupied) & straight) ||
+            (bishop_attacks_from(s, b.occupied) & diagonal))
+            return true;
+        kings &= kings - 1;
+    }
+    return false;
+}
+
+// The list of the opponent (white when 1 - side is 0, else black) can capture only the
+// other colour's king, so that king alone is looked at.
 int in_check(int side) {
-    MoveList list = get_moves(1 - side);
+    int attackers = 1 - side == 0 ? 0 : 1;
+    const Board& b = board;
+    int bound = attackers == 0 ? entry_bound(b.wP, b.wR, b.wN, b.wB, b.wQ, b.wK)
+                               : entry_bound(b.bP, b.bR, b.bN, b.bB, b.bQ, b.bK);
+    if (bound <= MAX_MOVES)
+        return kings_attacked(attackers == 0 ? b.bK : b.wK, attackers) ? -1 : 0;
+    // Enough pieces to overflow the buffer: the entries past it are never looked at.
+    MoveList list;
+    list_moves(1 - side, list);
     for (int i = 0; i < list.count; i++)
         if (captures_king(list.moves[i])) return -1;
     return 0;
 }
 
 int no_legal_moves(int side) {
-    MoveList list = get_moves(side);
+    MoveList list;
+    list_moves(side, list);
     for (int i = 0; i < list.count; i++) {
         const Move& m = list.moves[i];
         if (captures_king(m)) return 0;

@@ -4,6 +4,7 @@
 #include "board/make_move.h"
 #include "board/position.h"
 #include "movegen/attacks.h"
+#include "movegen/magic.h"
 #include "movegen/tables.h"
 
 int moveFrom[MAX_MOVES];
@@ -14,40 +15,66 @@ static Bitboard* const whitePieceBoards[6] = {&board.wP, &board.wR, &board.wN,
 static Bitboard* const blackPieceBoards[6] = {&board.bP, &board.bR, &board.bN,
                                               &board.bB, &board.bQ, &board.bK};
 
-// Appends one entry unless the buffer is full; returns the new count.
-static int append(int count, int from, int to) {
+// Appends one entry unless the list is full; returns the new count.
+static int append(Move* list, int count, int from, int to) {
     if (count >= MAX_MOVES) return count;
-    moveFrom[count] = from;
-    moveTo[count] = to;
+    list[count] = Move{from, to};
     return count + 1;
 }
 
-int generate_moves(int side) {
+// Entries for every target of one piece, in rising order of the target square.
+static int append_targets(Move* list, int count, int from, Bitboard targets) {
+    for (; targets != 0; targets &= targets - 1)
+        count = append(list, count, from, lowest_square(targets));
+    return count;
+}
+
+// Castling entries as add_castle_moves writes them to the buffer.
+static int append_castling(Move* list, int code, int count) {
+    if (code == WHITE_BOTH_CASTLES || code == BLACK_BOTH_CASTLES) {
+        bool white = code == WHITE_BOTH_CASTLES;
+        count = append(list, count, CASTLING, white ? WHITE_LONG_CASTLE : BLACK_LONG_CASTLE);
+        return append(list, count, CASTLING, white ? WHITE_SHORT_CASTLE : BLACK_SHORT_CASTLE);
+    }
+    return append(list, count, CASTLING, code);
+}
+
+// The generator itself, writing into `list` (room for MAX_MOVES entries).
+static int generate_into(int side, Move* list) {
     int count = 0;
     Bitboard own = side == 0 ? board.w : board.b;
     Bitboard* const* pieceSets = side == 0 ? whitePieceBoards : blackPieceBoards;
-    const TargetFn* targetFns = side == 0 ? whiteTargetFns : blackTargetFns;
     int promotionStep = side == 0 ? 8 : -8;
 
-    for (int kind = 0; kind < 6; kind++) {
-        Bitboard pieces = *pieceSets[kind];
-        while (pieces != 0) {
-            Bitboard piece = pieces & (0 - pieces);
-            int from = lowest_square(piece);
+    // Pawns one at a time through the move-set function, which raises promoting for a pawn
+    // that reaches the last rank; the other kinds clear it, as every piece did before.
+    for (Bitboard pieces = *pieceSets[0]; pieces != 0; pieces &= pieces - 1) {
+        int from = lowest_square(pieces);
+        promoting = 0;
+        Bitboard one = Bitboard(1) << from;
+        Bitboard targets = (side == 0 ? white_pawn_moves(one) : black_pawn_moves(one)) & ~own;
+        if (!promoting) {
+            count = append_targets(list, count, from, targets);
+            continue;
+        }
+        for (; targets != 0; targets &= targets - 1) {
+            int to = lowest_square(targets);
+            for (int k = 1; k <= 4; k++) count = append(list, count, from, to + k * promotionStep);
+        }
+    }
+    Bitboard occupied = board.occupied;
+    for (int kind = 1; kind < 6; kind++) {
+        for (Bitboard pieces = *pieceSets[kind]; pieces != 0; pieces &= pieces - 1) {
+            int from = lowest_square(pieces);
             promoting = 0;
-            Bitboard targets = targetFns[kind](piece) & ~own;
-            while (targets != 0) {
-                Bitboard t = targets & (0 - targets);
-                int to = lowest_square(t);
-                if (promoting) {
-                    for (int k = 1; k <= 4; k++)
-                        count = append(count, from, to + k * promotionStep);
-                } else {
-                    count = append(count, from, to);
-                }
-                targets ^= t;
-            }
-            pieces ^= piece;
+            Bitboard targets;
+            if (kind == 1) targets = rook_attacks_from(from, occupied);
+            else if (kind == 2) targets = knightTable[from];
+            else if (kind == 3) targets = bishop_attacks_from(from, occupied);
+            else if (kind == 4)
+                targets = rook_attacks_from(from, occupied) | bishop_attacks_from(from, occupied);
+            else targets = kingTable[from];
+            count = append_targets(list, count, from, targets & ~own);
         }
     }
 
@@ -61,13 +88,23 @@ int generate_moves(int side) {
     int shortCode = side == 0 ? WHITE_SHORT_CASTLE : BLACK_SHORT_CASTLE;
 
     if (code == longCode) {
-        if ((attacked & longSafe) == 0) return add_castle_moves(code, count);
+        if ((attacked & longSafe) == 0) return append_castling(list, code, count);
     } else if (code == shortCode) {
-        if ((attacked & shortSafe) == 0) return add_castle_moves(code, count);
+        if ((attacked & shortSafe) == 0) return append_castling(list, code, count);
     } else {
-        if ((attacked & bothSafe) == 0) return add_castle_moves(code, count);
-        if ((attacked & longSafe) == 0) return add_castle_moves(longCode, count);
-        if ((attacked & shortSafe) == 0) return add_castle_moves(shortCode, count);
+        if ((attacked & bothSafe) == 0) return append_castling(list, code, count);
+        if ((attacked & longSafe) == 0) return append_castling(list, longCode, count);
+        if ((attacked & shortSafe) == 0) return append_castling(list, shortCode, count);
+    }
+    return count;
+}
+
+int generate_moves(int side) {
+    Move list[MAX_MOVES];
+    int count = generate_into(side, list);
+    for (int i = 0; i < count; i++) {
+        moveFrom[i] = list[i].from;
+        moveTo[i] = list[i].to;
     }
     return count;
 }
@@ -78,6 +115,12 @@ MoveList get_moves(int side) {
     list.count = n;
     for (int i = 0; i < n; i++) list.moves[i] = Move{moveFrom[i], moveTo[i]};
     return list;
+}
+
+int list_moves(int side, MoveList& list) {
+    list.count = generate_into(side, list.moves);
+    if (list.count == 0) list.moves[0] = Move{0, 0};
+    return list.count;
 }
 
 int castle_rights(int side) {
@@ -101,18 +144,25 @@ int castle_rights(int side) {
 }
 
 Bitboard attacked_squares(int side) {
-    Bitboard acc = side == 0 ? black_pawn_attacks(board.bP) : white_pawn_attacks(board.wP);
-    Bitboard* const* pieceSets = side == 0 ? blackPieceBoards : whitePieceBoards;
-    const TargetFn* targetFns = side == 0 ? blackTargetFns : whiteTargetFns;
-    for (int kind = 1; kind < 6; kind++) {
-        Bitboard pieces = *pieceSets[kind];
-        while (pieces != 0) {
-            Bitboard piece = pieces & (0 - pieces);
-            acc |= targetFns[kind](piece);
-            pieces ^= piece;
-        }
+    const Board& b = board;
+    if (side == 0) {
+        Bitboard acc = black_pawn_attacks(b.bP);
+        for (Bitboard p = b.bR | b.bQ; p != 0; p &= p - 1)
+            acc |= rook_attacks_from(lowest_square(p), b.occupied);
+        for (Bitboard p = b.bB | b.bQ; p != 0; p &= p - 1)
+            acc |= bishop_attacks_from(lowest_square(p), b.occupied);
+        for (Bitboard p = b.bN; p != 0; p &= p - 1) acc |= knightTable[lowest_square(p)];
+        for (Bitboard p = b.bK; p != 0; p &= p - 1) acc |= kingTable[lowest_square(p)];
+        return acc | b.b;
     }
-    return acc | (side == 0 ? board.b : board.w);
+    Bitboard acc = white_pawn_attacks(b.wP);
+    for (Bitboard p = b.wR | b.wQ; p != 0; p &= p - 1)
+        acc |= rook_attacks_from(lowest_square(p), b.occupied);
+    for (Bitboard p = b.wB | b.wQ; p != 0; p &= p - 1)
+        acc |= bishop_attacks_from(lowest_square(p), b.occupied);
+    for (Bitboard p = b.wN; p != 0; p &= p - 1) acc |= knightTable[lowest_square(p)];
+    for (Bitboard p = b.wK; p != 0; p &= p - 1) acc |= kingTable[lowest_square(p)];
+    return acc | b.w;
 }
 
 int add_castle_moves(int code, int count) {
@@ -120,9 +170,12 @@ int add_castle_moves(int code, int count) {
     moveFrom[count] = CASTLING;
     moveTo[count] = code;
     if (code == WHITE_BOTH_CASTLES || code == BLACK_BOTH_CASTLES) {
-        moveTo[count] = code == WHITE_BOTH_CASTLES ? WHITE_LONG_CASTLE : BLACK_LONG_CASTLE;
-        int shortCode = code == WHITE_BOTH_CASTLES ? WHITE_SHORT_CASTLE : BLACK_SHORT_CASTLE;
-        return append(count + 1, CASTLING, shortCode);
+        bool white = code == WHITE_BOTH_CASTLES;
+        moveTo[count] = white ? WHITE_LONG_CASTLE : BLACK_LONG_CASTLE;
+        if (count + 1 >= MAX_MOVES) return count + 1;
+        moveFrom[count + 1] = CASTLING;
+        moveTo[count + 1] = white ? WHITE_SHORT_CASTLE : BLACK_SHORT_CASTLE;
+        return count + 2;
     }
     return count + 1;
 }

@@ -3,6 +3,7 @@
 #include "movegen/tables.h"
 
 #include "board/position.h"
+#include "movegen/magic.h"
 
 Bitboard rank8Mask, rank1Mask, rank4Mask, rank5Mask, notAFile, notHFile;
 Bitboard kingTable[64];
@@ -42,6 +43,7 @@ void init_tables() {
     init_knight_table();
     init_bit_scan();
     init_castle_masks();
+    init_magics();
 }
 
 void init_line_tables() {

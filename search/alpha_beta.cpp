@@ -35,15 +35,17 @@ int alpha_beta(int side, int ply, int alpha, int beta, int depth) {
         return 0;
     }
     int best = -1;
-    MoveList list = get_moves(side);
     int index;
     std::uint64_t key;
     current_hashes(index, key);
+    tt_prefetch(index);
+    MoveList list;
+    list_moves(side, list);
 
     if (ply < depth) {
         int ttFrom, ttTo;
         tt_probe(index, key, ttFrom, ttTo);
-        list = order_moves(side, ply, list, ttFrom, ttTo);
+        order_moves_in_place(side, ply, list, ttFrom, ttTo);
         if (searchAbandoned) return 0;
     }
 
@@ -70,16 +72,26 @@ int alpha_beta(int side, int ply, int alpha, int beta, int depth) {
         } else {
             int extension =
                 (target >= 0 && board.currBoard[target] != 0 && ply >= depth) ? CAPTURE_EXTENSION : 0;
-            make_move(side, from, to);
-            if (history_count(lastHistoryIndex, lastHashKey) >= 2) {
-                score = 0;  // the position already stands on the line: a repetition
-            } else if (ply >= depth + extension) {
-                score = evaluate_for(side);
-                nodeCount++;
+            if (ply >= depth + extension && can_look_ahead(from, to)) {
+                // A leaf: its repetition test and its score need not make the move.
+                if (history_count_after(side, from, to) >= 2) {
+                    score = 0;
+                } else {
+                    score = evaluate_after(side, from, to);
+                    nodeCount++;
+                }
             } else {
-                score = -alpha_beta(1 - side, ply + 10, -beta, -alpha, depth + extension);
+                make_move(side, from, to);
+                if (history_count(lastHistoryIndex, lastHashKey) >= 2) {
+                    score = 0;  // the position already stands on the line: a repetition
+                } else if (ply >= depth + extension) {
+                    score = evaluate_for(side);
+                    nodeCount++;
+                } else {
+                    score = -alpha_beta(1 - side, ply + 10, -beta, -alpha, depth + extension);
+                }
+                unmake_move(side);
             }
-            unmake_move(side);
             if (searchAbandoned) return 0;
         }
         report_root_move(score, i, from, to, ply);

@@ -18,6 +18,11 @@ static constexpr int DROPPED = -HASH_MOVE;  // scores below this leave the list
 static constexpr int LOWEST = -WIDE_OPEN;   // below every real score
 
 MoveList order_moves(int side, int ply, MoveList moves, int ttFrom, int ttTo) {
+    order_moves_in_place(side, ply, moves, ttFrom, ttTo);
+    return moves;
+}
+
+void order_moves_in_place(int side, int ply, MoveList& moves, int ttFrom, int ttTo) {
     int scores[MAX_MOVES];
     int remaining = moves.count;
     int bestScore = LOWEST;
@@ -38,15 +43,14 @@ MoveList order_moves(int side, int ply, MoveList moves, int ttFrom, int ttTo) {
                 if (in_check(side)) score = -KING_CAPTURE;
                 unmake_move(side);
             }
-        } else {
+        } else if (ply == 0 || ply == 10) {
             make_move(side, from, to);
-            if (ply == 0 || ply == 10)
-                score = in_check(side) ? -KING_CAPTURE
-                                       : -alpha_beta(1 - side, 200, -WIDE_OPEN, WIDE_OPEN, 100);
-            else
-                score = evaluate_for(side);
+            score = in_check(side) ? -KING_CAPTURE
+                                   : -alpha_beta(1 - side, 200, -WIDE_OPEN, WIDE_OPEN, 100);
             unmake_move(side);
-            if (searchAbandoned) return moves;  // out of time: the caller drops the list
+            if (searchAbandoned) return;  // out of time: the caller drops the list
+        } else {
+            score = evaluate_after(side, from, to);
         }
         scores[i] = score;
         if (score < DROPPED) remaining--;
@@ -79,5 +83,4 @@ MoveList order_moves(int side, int ply, MoveList moves, int ttFrom, int ttTo) {
     }
     moves.count = remaining;
     if (remaining < 1) searchReporter->empty_move_list(remaining);
-    return moves;
 }

@@ -19,5 +19,7 @@ extern TranspositionEntry transpositionTable[TT_SIZE];
 extern int ttGeneration;
 
 void tt_store(int index, int depth, std::uint64_t key, int from, int to);
+// Starts loading the slot of index into the cache, for a probe or store soon after.
+inline void tt_prefetch(int index) { __builtin_prefetch(&transpositionTable[index]); }
 // Fills (from, to) with the stored move when the slot holds this key; else from = NO_HASH_MOVE.
 void tt_probe(int index, std::uint64_t key, int& from, int& to);

@@ -1,5 +1,7 @@
 // tools/perft.cpp: counts the leaves of the legal-move tree, as a test of the move generator.
 // Usage: zemur-perft DEPTH [MOVE ...]; moves in coordinate text from the start position.
+// Prints the leaves under each legal move, their total, then the time and leaves per second.
+#include <chrono>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
@@ -17,7 +19,8 @@
 
 static std::uint64_t perft(int side, int depth) {
     if (depth == 0) return 1;
-    MoveList list = get_moves(side);
+    MoveList list;
+    list_moves(side, list);
     std::uint64_t total = 0;
     for (int i = 0; i < list.count; i++) {
         make_move(side, list.moves[i].from, list.moves[i].to);
@@ -65,6 +68,7 @@ int main(int argc, char** argv) {
         if (!make_move(side, from, to)) return 2;
         side = 1 - side;
     }
+    auto started = std::chrono::steady_clock::now();
     MoveList list = get_moves(side);
     std::uint64_t total = 0;
     for (int i = 0; i < list.count; i++) {
@@ -80,5 +84,9 @@ int main(int argc, char** argv) {
         unmake_move(side);
     }
     std::printf("perft %d: %" PRIu64 "\n", depth, total);
+    auto spent = std::chrono::steady_clock::now() - started;
+    std::int64_t us = std::chrono::duration_cast<std::chrono::microseconds>(spent).count();
+    std::printf("time %" PRId64 " ms, %" PRIu64 " leaves per second\n", us / 1000,
+                total * 1000000 / std::uint64_t(us > 0 ? us : 1));
     return 0;
 }

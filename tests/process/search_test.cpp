@@ -364,5 +364,7 @@ TEST(Search, OrdinaryClockSearchesAsItAlwaysDid) {
         EXPECT_EQ(lines[i], expected[i]) << "iteration " << i + 1;
     std::vector<std::string> moves = engine_moves(run.out);
     ASSERT_EQ(moves.size(), 1u) << run.out;
-    if (lines.size() <= std::size(expected)) EXPECT_EQ(moves[0], "b1c3 ");
+    if (lines.size() <= std::size(expected)) {
+        EXPECT_EQ(moves[0], "b1c3 ");
+    }
 }

@@ -26,6 +26,44 @@ void untrack_missing_rooks() {
     if (board.currBoard[56] != -2) bKRookSq = ~56;
 }
 
+// The definition the direct test must agree with: some entry of the opponent's list lands on
+// a king.
+int in_check_by_list(int side) {
+    MoveList list = get_moves(1 - side);
+    for (int i = 0; i < list.count; i++) {
+        int t = target_square(list.moves[i].from, list.moves[i].to);
+        if (t >= 0 && std::abs(board.currBoard[t]) == 6) return -1;
+    }
+    return 0;
+}
+
+// A random placement: each square empty or holding a random piece with probability
+// `density`, pawns kept off the first and last ranks unless `edgePawns`.
+std::string random_placement(std::mt19937& rng, double density, bool edgePawns) {
+    static const char pieces[] = "PRNBQKprnbqk";
+    std::string out;
+    for (int rank = 7; rank >= 0; rank--) {
+        int empty = 0;
+        for (int file = 0; file < 8; file++) {
+            char c = 0;
+            if (std::uniform_real_distribution<double>(0, 1)(rng) < density) {
+                c = pieces[rng() % 12];
+                if ((c == 'P' || c == 'p') && (rank == 0 || rank == 7) && !edgePawns) c = 0;
+            }
+            if (c == 0) {
+                empty++;
+                continue;
+            }
+            if (empty) out += char('0' + empty);
+            empty = 0;
+            out += c;
+        }
+        if (empty) out += char('0' + empty);
+        if (rank) out += '/';
+    }
+    return out;
+}
+
 }  // namespace
 
 TEST(Check, StartPosition) {
@@ -97,6 +135,45 @@ TEST(Check, InCheckAgreesWithAttackedSquaresInRandomGames) {
         }
     }
     EXPECT_GT(checks, 10);
+}
+
+// Any number of kings, pieces next to kings, pawns about to promote and boards crowded
+// enough that the opponent's list would not fit in the buffer.
+TEST(Check, DirectTestAgreesWithTheOpponentsListOnRandomPlacements) {
+    reset_engine_state();
+    std::mt19937 rng(21);
+    int checks = 0;
+    for (int i = 0; i < 6000; i++) {
+        double density = i % 4 == 0 ? 0.8 : 0.1 + 0.1 * (i % 4);
+        place_pieces(random_placement(rng, density, i % 5 == 0));
+        for (int side = 0; side < 2; side++) {
+            int expected = in_check_by_list(side);
+            ASSERT_EQ(in_check(side), expected) << placement_of_board() << " side " << side;
+            checks += expected != 0;
+        }
+    }
+    EXPECT_GT(checks, 1000);
+}
+
+// Past the 256 entries the list is cut. With 27 queens, whose entries come first, only the
+// enemy king next to h1 (h8) reaches the king, and its entries are the ones cut: the king
+// is not in check by the list, and the direct test must say the same.
+TEST(Check, CrowdedBoardsFollowTheCutList) {
+    struct Case { const char* placement; int side; int expected; };
+    const Case cases[] = {
+        {"QQQQQQQQ/Q6Q/Q6Q/Q6Q/Q2Q3Q/Q6Q/Q5bb/QQQQQQKk", 1, 0},
+        {"qqqqqqkK/q5BB/q6q/q2q3q/q6q/q6q/q6q/qqqqqqqq", 0, 0},
+        // Fewer queens: the list fits and the king's entry is in it.
+        {"8/8/8/8/Q2Q3Q/Q6Q/Q5bb/QQQQQQKk", 1, -1},
+        {"qqqqqqkK/q5BB/q6q/q2q3q/8/8/8/8", 0, -1},
+        // 28 queens round a king in the centre: the early d1 queen already reaches it.
+        {"QQQQQQQQ/Q6Q/Q6Q/Q2k3Q/Q6Q/Q6Q/Q6Q/QQQQQQQQ", 1, -1},
+    };
+    for (const auto& c : cases) {
+        place_pieces(c.placement);
+        EXPECT_EQ(in_check_by_list(c.side), c.expected) << c.placement;
+        EXPECT_EQ(in_check(c.side), c.expected) << c.placement;
+    }
 }
 
 TEST(Check, FoolsMate) {

@@ -287,8 +287,9 @@ TEST_F(Driver, SearchGivenUpMidwayLeavesOnlyThePlayedMove) {
             EXPECT_TRUE(isThinking || std::regex_match(lines[i], failNote)) << lines[i];
             if (isThinking && t[1] != "0") settled = t[1].str() + " " + t[2].str();
         }
-        if (!settled.empty())
+        if (!settled.empty()) {
             EXPECT_EQ(settled, std::to_string(from) + " " + std::to_string(to)) << out;
+        }
         EXPECT_EQ(gamePly, plyBefore + 1);
         EXPECT_FALSE(in_check(0)) << "the move played must not leave the king attacked";
         unmake_move(0);

@@ -2,11 +2,17 @@
 // king term of endgame mode and the flattened endgame tables.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <random>
 #include <string>
+#include <vector>
 
+#include "board/make_move.h"
 #include "board/position.h"
 #include "eval/evaluate.h"
 #include "eval/piece_square.h"
+#include "movegen/movelist.h"
 #include "tests/support/board_setup.h"
 
 namespace {
@@ -176,4 +182,95 @@ TEST_F(EvaluateTables, EndgamePositionScore) {
     set_endgame_tables();
     EXPECT_EQ(evaluate(), (5000 + 3 + 930) - (300 + 5000));
     EXPECT_EQ(evaluate_for(1), -633);
+}
+
+namespace {
+
+// Plays random pseudo-legal moves (no king captures), now and then taking some back, and
+// calls check() in every position reached, in both modes.
+template <typename F>
+void random_games(unsigned seed, int games, bool flattenMidway, F check) {
+    std::mt19937 rng(seed);
+    for (int game = 0; game < games; game++) {
+        reset_engine_state();
+        int side = 0, made = 0;
+        for (int ply = 0; ply < 120; ply++) {
+            if (flattenMidway && ply == 40 + game % 20) set_endgame_tables();
+            for (int mode : {0, -1}) {
+                endgameMode = mode;
+                check(side);
+            }
+            endgameMode = 0;
+            if (made > 0 && rng() % 6 == 0) {
+                side = 1 - side;
+                unmake_move(side);
+                made--;
+                continue;
+            }
+            MoveList list = get_moves(side);
+            std::vector<Move> playable;
+            for (int i = 0; i < list.count; i++) {
+                int t = target_square(list.moves[i].from, list.moves[i].to);
+                if (t < 0 || std::abs(board.currBoard[t]) != 6) playable.push_back(list.moves[i]);
+            }
+            if (playable.empty()) break;
+            const Move& m = playable[rng() % playable.size()];
+            ASSERT_EQ(make_move(side, m.from, m.to), -1);
+            made++;
+            side = 1 - side;
+        }
+    }
+}
+
+}  // namespace
+
+// The sum make_move keeps against the full recomputation, through captures, promotions,
+// castling and takebacks, and across the switch to the endgame tables with moves stacked.
+TEST_F(EvaluateTables, KeptSumEqualsRecomputationAlongRandomGames) {
+    int positions = 0;
+    random_games(3, 40, false, [&](int) {
+        ASSERT_EQ(evaluate(), evaluate_afresh()) << placement_of_board();
+        positions++;
+    });
+    random_games(5, 40, true, [&](int) {
+        ASSERT_EQ(evaluate(), evaluate_afresh()) << placement_of_board();
+    });
+    EXPECT_GT(positions, 3000);
+}
+
+// Scoring a move without making it gives what making it and evaluating gives, for every
+// move of the list, castling and promotions included.
+TEST_F(EvaluateTables, EvaluateAfterEqualsMakingTheMove) {
+    int promotions = 0, castlings = 0;
+    random_games(8, 30, true, [&](int side) {
+        MoveList list = get_moves(side);
+        for (int i = 0; i < list.count; i++) {
+            int from = list.moves[i].from, to = list.moves[i].to;
+            int t = target_square(from, to);
+            if (t >= 0 && std::abs(board.currBoard[t]) == 6) continue;
+            int quick = evaluate_after(side, from, to);
+            ASSERT_EQ(make_move(side, from, to), -1);
+            int made = evaluate_for(side);
+            unmake_move(side);
+            ASSERT_EQ(quick, made) << placement_of_board() << " " << from << "-" << to;
+            promotions += to > 63 || to < 0;
+            castlings += from == CASTLING;
+        }
+    });
+    EXPECT_GT(promotions, 0);
+    EXPECT_GT(castlings, 0);
+}
+
+// A board set up square by square, with nothing on the undo stack, is summed afresh; the
+// first move made from it carries the sum on.
+TEST(Evaluate, SetUpBoardsAreSummedAfresh) {
+    place_pieces("4k3/1P6/8/3q4/8/8/8/R3K2R");
+    EXPECT_EQ(evaluate(), evaluate_afresh());
+    int before = evaluate();
+    play_moves({"b7b8q"});
+    EXPECT_EQ(evaluate(), before - 1210 + 8950);
+    play_moves({"d5a2"}, 1);
+    EXPECT_EQ(evaluate(), evaluate_afresh());
+    play_moves({"e1g1"});
+    EXPECT_EQ(evaluate(), evaluate_afresh());
 }

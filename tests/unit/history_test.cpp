@@ -3,10 +3,15 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <random>
+#include <vector>
+
 #include "board/hashing.h"
 #include "board/history.h"
 #include "board/make_move.h"
 #include "board/position.h"
+#include "movegen/movelist.h"
 #include "tests/support/board_setup.h"
 
 namespace {
@@ -218,4 +223,46 @@ TEST(HistoryDeathTest, UnmakeWithoutMakeStops) {
             unmake_move(0);
         },
         ::testing::ExitedWithCode(1), "I'm unvisiting somewhere");
+}
+
+// The repetition count a leaf looks up without making its move, against making it, along
+// random games that shuffle pieces back and forth so that positions recur.
+TEST(History, CountAfterAMoveEqualsMakingIt) {
+    reset_engine_state();
+    std::mt19937 rng(17);
+    int repeated = 0;
+    for (int game = 0; game < 30; game++) {
+        reset_engine_state();
+        if (game % 2) place_pieces("r3k2r/pp3ppp/2n5/8/8/2N5/PP3PPP/R3K2R");
+        int side = 0;
+        for (int ply = 0; ply < 80; ply++) {
+            MoveList list = get_moves(side);
+            for (int i = 0; i < list.count; i++) {
+                int from = list.moves[i].from, to = list.moves[i].to;
+                int t = target_square(from, to);
+                if (!can_look_ahead(from, to) || std::abs(board.currBoard[t]) == 6) continue;
+                int looked = history_count_after(side, from, to);
+                ASSERT_EQ(make_move(side, from, to), -1);
+                int made = history_count(lastHistoryIndex, lastHashKey);
+                unmake_move(side);
+                ASSERT_EQ(looked, made) << placement_of_board() << " " << from << "-" << to;
+                repeated += made >= 2;
+            }
+            // Mostly quiet knight and king moves, so that the line returns to earlier positions.
+            std::vector<Move> quiet;
+            for (int i = 0; i < list.count; i++) {
+                const Move& m = list.moves[i];
+                if (m.from == CASTLING) continue;
+                int code = std::abs(board.currBoard[m.from]);  // knights and kings land in 0..63
+                if ((code == 3 || code == 6) && board.currBoard[m.to] == 0) quiet.push_back(m);
+            }
+            const Move& m = quiet.empty() || rng() % 5 == 0 ? list.moves[rng() % list.count]
+                                                             : quiet[rng() % quiet.size()];
+            int t = target_square(m.from, m.to);
+            if (t >= 0 && std::abs(board.currBoard[t]) == 6) break;
+            ASSERT_EQ(make_move(side, m.from, m.to), -1);
+            side = 1 - side;
+        }
+    }
+    EXPECT_GT(repeated, 100);
 }
