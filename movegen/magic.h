@@ -2,7 +2,7 @@
 // A slider's attack set from square s depends only on the occupied squares of its rays
 // short of the board's edge, the square's relevant mask. Multiplying the occupancy within
 // that mask by a number chosen for s moves those bits, without destructive collisions,
-// into the top bits of the product; the top `bits` of it index the square's slice of a
+// into the top bits of the product; those 64 - shift bits index the square's slice of a
 // shared table, filled at start-up by walking the rays for every subset of the mask. The
 // numbers are constants, found once by a random search (tools/find_magics prints them);
 // init_magics stops the program if they ever fail to separate two different attack sets.
