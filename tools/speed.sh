@@ -11,6 +11,8 @@
 set -u
 OLD=${1:?usage: tools/speed.sh OLD_DIR [NEW_DIR]}
 NEW=${2:-$(dirname "$0")/../build}
+OLD=$(cd "$OLD" && pwd) || exit 2
+NEW=$(cd "$NEW" && pwd) || exit 2
 ROUNDS=${BENCH_ROUNDS:-3}
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
