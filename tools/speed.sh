@@ -11,7 +11,6 @@
 set -u
 OLD=${1:?usage: tools/speed.sh OLD_DIR [NEW_DIR]}
 NEW=${2:-$(dirname "$0")/../build}
-# Absolute paths: the engine runs in a scratch folder.
 OLD=$(cd "$OLD" && pwd) || exit 2
 NEW=$(cd "$NEW" && pwd) || exit 2
 ROUNDS=${BENCH_ROUNDS:-3}
