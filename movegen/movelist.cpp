@@ -145,24 +145,19 @@ int castle_rights(int side) {
 
 Bitboard attacked_squares(int side) {
     const Board& b = board;
-    if (side == 0) {
-        Bitboard acc = black_pawn_attacks(b.bP);
-        for (Bitboard p = b.bR | b.bQ; p != 0; p &= p - 1)
-            acc |= rook_attacks_from(lowest_square(p), b.occupied);
-        for (Bitboard p = b.bB | b.bQ; p != 0; p &= p - 1)
-            acc |= bishop_attacks_from(lowest_square(p), b.occupied);
-        for (Bitboard p = b.bN; p != 0; p &= p - 1) acc |= knightTable[lowest_square(p)];
-        for (Bitboard p = b.bK; p != 0; p &= p - 1) acc |= kingTable[lowest_square(p)];
-        return acc | b.b;
-    }
-    Bitboard acc = white_pawn_attacks(b.wP);
-    for (Bitboard p = b.wR | b.wQ; p != 0; p &= p - 1)
+    bool white = side == 0;  // the attacks are the opponent's
+    Bitboard acc = white ? black_pawn_attacks(b.bP) : white_pawn_attacks(b.wP);
+    Bitboard straight = white ? b.bR | b.bQ : b.wR | b.wQ;
+    Bitboard diagonal = white ? b.bB | b.bQ : b.wB | b.wQ;
+    Bitboard knights = white ? b.bN : b.wN;
+    Bitboard kings = white ? b.bK : b.wK;
+    for (Bitboard p = straight; p != 0; p &= p - 1)
         acc |= rook_attacks_from(lowest_square(p), b.occupied);
-    for (Bitboard p = b.wB | b.wQ; p != 0; p &= p - 1)
+    for (Bitboard p = diagonal; p != 0; p &= p - 1)
         acc |= bishop_attacks_from(lowest_square(p), b.occupied);
-    for (Bitboard p = b.wN; p != 0; p &= p - 1) acc |= knightTable[lowest_square(p)];
-    for (Bitboard p = b.wK; p != 0; p &= p - 1) acc |= kingTable[lowest_square(p)];
-    return acc | b.w;
+    for (Bitboard p = knights; p != 0; p &= p - 1) acc |= knightTable[lowest_square(p)];
+    for (Bitboard p = kings; p != 0; p &= p - 1) acc |= kingTable[lowest_square(p)];
+    return acc | (white ? b.b : b.w);
 }
 
 int add_castle_moves(int code, int count) {
