@@ -29,42 +29,27 @@ if [ $status -eq 77 ] && [ "$want" != unplayed ]; then
   echo "expect_outcome: skipped: a third-party program kept crashing, so the check could not be made"
   exit 77
 fi
+# expect STATUS NO_FAIL PREFIX: the command exited with STATUS; with NO_FAIL "yes" it printed
+# no FAIL line; and some line starting with PREFIX matches REGEX (any line for an empty PREFIX).
+expect() {
+  if [ $status -ne "$1" ]; then
+    echo "expect_outcome: wanted exit status $1, got $status"
+    exit 1
+  fi
+  if [ "$2" = yes ] && grep -qE '^FAIL' <<<"$output"; then
+    echo "expect_outcome: unexpected FAIL line"
+    exit 1
+  fi
+  if ! grep -E "^$3" <<<"$output" | grep -qE -- "$regex"; then
+    echo "expect_outcome: no ${3:-}${3:+ }line matches /$regex/"
+    exit 1
+  fi
+}
+
 case $want in
-  fail)
-    if [ $status -ne 1 ]; then
-      echo "expect_outcome: wanted exit status 1, got $status"
-      exit 1
-    fi
-    if ! grep -E '^FAIL' <<<"$output" | grep -qE -- "$regex"; then
-      echo "expect_outcome: no FAIL line matches /$regex/"
-      exit 1
-    fi ;;
-  pass)
-    if [ $status -ne 0 ]; then
-      echo "expect_outcome: wanted exit status 0, got $status"
-      exit 1
-    fi
-    if grep -qE '^FAIL' <<<"$output"; then
-      echo "expect_outcome: unexpected FAIL line"
-      exit 1
-    fi
-    if ! grep -qE -- "$regex" <<<"$output"; then
-      echo "expect_outcome: no line matches /$regex/"
-      exit 1
-    fi ;;
-  unplayed)
-    if [ $status -ne 77 ]; then
-      echo "expect_outcome: wanted exit status 77, got $status"
-      exit 1
-    fi
-    if grep -qE '^FAIL' <<<"$output"; then
-      echo "expect_outcome: unexpected FAIL line"
-      exit 1
-    fi
-    if ! grep -E '^UNPLAYED' <<<"$output" | grep -qE -- "$regex"; then
-      echo "expect_outcome: no UNPLAYED line matches /$regex/"
-      exit 1
-    fi ;;
+  fail) expect 1 no FAIL ;;
+  pass) expect 0 yes "" ;;
+  unplayed) expect 77 yes UNPLAYED ;;
   *)
     echo "expect_outcome: first argument must be pass, fail or unplayed" >&2
     exit 2 ;;

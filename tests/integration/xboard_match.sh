@@ -124,25 +124,25 @@ if [ ${#missing[@]} -gt 0 ]; then
   exit 1
 fi
 
-case $engine in
-  /*) ;;
-  */*) engine=$PWD/$engine ;;
-  *) engine=$(command -v "$engine" || echo "$engine") ;;
-esac
-if [ ! -x "$engine" ] || [ -d "$engine" ]; then
-  echo "FAIL: engine '$engine' is not an executable file"
-  exit 1
-fi
-opponent_program=${opponent_args[0]}
-case $opponent_program in
-  /*) ;;
-  */*) opponent_program=$PWD/$opponent_program ;;
-  *) opponent_program=$(command -v "$opponent_program" || echo "$opponent_program") ;;
-esac
-if [ ! -x "$opponent_program" ] || [ -d "$opponent_program" ]; then
-  echo "FAIL: opponent '$opponent_program' is not an executable file"
-  exit 1
-fi
+# A program named without a folder is looked up on PATH; a relative path is made absolute,
+# since the games run in folders of their own. Stops unless the result is an executable file.
+resolve_program() {
+  local role=$1 program=$2
+  case $program in
+    /*) ;;
+    */*) program=$PWD/$program ;;
+    *) program=$(command -v "$program" || echo "$program") ;;
+  esac
+  if [ ! -x "$program" ] || [ -d "$program" ]; then
+    echo "FAIL: $role '$program' is not an executable file"
+    exit 1
+  fi
+  resolved=$program
+}
+resolve_program engine "$engine"
+engine=$resolved
+resolve_program opponent "${opponent_args[0]}"
+opponent_program=$resolved
 opponent_name=$(basename "$opponent_program")
 # An engine under test that is the opponent's own program is third-party too.
 engine_is_third_party=
