@@ -260,6 +260,13 @@ static int changed_squares(int from, int to, int squares[4]) {
     return squares[1] == from ? 1 : 2;
 }
 
+// A square whose code goes from `was` to `now` changes the index sum and the key by its two
+// entries of each key table.
+static void rehash_square(std::uint64_t& sum, std::uint64_t& key, int sq, int was, int now) {
+    sum ^= zobristIndexKeys[was + 6][sq] ^ zobristIndexKeys[now + 6][sq];
+    key ^= zobristKeys[was + 6][sq] ^ zobristKeys[now + 6][sq];
+}
+
 // The sums over the whole board change only on the squares the move changed: where the
 // sums of the position before are known, the new ones follow from those squares alone.
 int make_move(int side, int from, int to) {
@@ -281,8 +288,7 @@ int make_move(int side, int from, int to) {
         for (int i = 0; i < changed; i++) {
             int sq = squares[i];
             int now = board.currBoard[sq], was = oldCodes[i];
-            sum ^= zobristIndexKeys[was + 6][sq] ^ zobristIndexKeys[now + 6][sq];
-            key ^= zobristKeys[was + 6][sq] ^ zobristKeys[now + 6][sq];
+            rehash_square(sum, key, sq, was, now);
             values += square_value(now, sq) - square_value(was, sq);
         }
     } else {
@@ -301,6 +307,18 @@ int make_move(int side, int from, int to) {
 
 static bool top_hashes_known() { return undoTop >= 0 && positionHashes[undoTop].known; }
 
+// The index sum and key of the current position: those make_move found, while its record
+// is on top, else computed afresh.
+static void current_sums(std::uint64_t& sum, std::uint64_t& key) {
+    if (top_hashes_known()) {
+        sum = positionHashes[undoTop].indexSum;
+        key = positionHashes[undoTop].key;
+    } else {
+        sum = index_sum();
+        key = hash_key();
+    }
+}
+
 // make_move would add the new position under these values and then find it once more than
 // it stands now; its sums differ from the current ones on the from- and target squares.
 int history_count_after(int side, int from, int to) {
@@ -309,17 +327,9 @@ int history_count_after(int side, int from, int to) {
     int promoted = promotion_code(from, to);
     int placed = promoted != 0 ? promoted : piece;
     std::uint64_t sum, key;
-    if (top_hashes_known()) {
-        sum = positionHashes[undoTop].indexSum;
-        key = positionHashes[undoTop].key;
-    } else {
-        sum = index_sum();
-        key = hash_key();
-    }
-    sum ^= zobristIndexKeys[piece + 6][from] ^ zobristIndexKeys[6][from];
-    key ^= zobristKeys[piece + 6][from] ^ zobristKeys[6][from];
-    sum ^= zobristIndexKeys[captured + 6][target] ^ zobristIndexKeys[placed + 6][target];
-    key ^= zobristKeys[captured + 6][target] ^ zobristKeys[placed + 6][target];
+    current_sums(sum, key);
+    rehash_square(sum, key, from, piece, 0);
+    rehash_square(sum, key, target, captured, placed);
     int count = history_count(history_index_of(sum, side), key) + 1;
 #ifdef ZEMUR_CHECK_EVALUATION
     make_move(side, from, to);
@@ -340,26 +350,15 @@ int current_placement_sum() {
 }
 
 void current_hashes(int& index, std::uint64_t& key) {
-    if (top_hashes_known()) {
-        index = hash_index_of(positionHashes[undoTop].indexSum);
-        key = positionHashes[undoTop].key;
-    } else {
-        index = hash_index();
-        key = hash_key();
-    }
+    std::uint64_t sum;
+    current_sums(sum, key);
+    index = hash_index_of(sum);
 }
 
 void unmake_move(int side) {
-    int home;
-    std::uint64_t key;
-    if (top_hashes_known()) {
-        home = history_index_of(positionHashes[undoTop].indexSum, side);
-        key = positionHashes[undoTop].key;
-    } else {
-        home = history_index(side);
-        key = hash_key();
-    }
-    history_remove(home, key);
+    std::uint64_t sum, key;
+    current_sums(sum, key);
+    history_remove(history_index_of(sum, side), key);
     undo_move();
     gamePly--;
 }

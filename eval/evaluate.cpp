@@ -56,8 +56,6 @@ static void follow_table_set() {
     if (pointedTableSet != tableSet) point_square_tables();
 }
 
-void square_tables_changed() { point_square_tables(); }
-
 static int sum(Bitboard pieces, const int table[64], bool turned) {
     int total = 0;
     while (pieces != 0) {
@@ -132,15 +130,14 @@ static int evaluate_by_making(int side, int from, int to) {
 // mover, or the piece it promotes to. Castling, and the cases where make_move would refuse
 // or complain, are played out instead.
 int evaluate_after(int side, int from, int to) {
-    follow_table_set();
     if (!can_look_ahead(from, to)) return evaluate_by_making(side, from, to);
     int piece = board.currBoard[from];
     int target = target_square(from, to);
     int promoted = promotion_code(from, to);
     int placed = promoted != 0 ? promoted : piece;
     int captured = board.currBoard[target];
-    int score = evaluate() + piece_term(placed, target) - piece_term(captured, target) -
-                piece_term(piece, from);
+    int score = evaluate();  // first: it points the tables piece_term reads
+    score += piece_term(placed, target) - piece_term(captured, target) - piece_term(piece, from);
     if (side != 0) score = -score;
 #ifdef ZEMUR_CHECK_EVALUATION
     int played = evaluate_by_making(side, from, to);

@@ -12,7 +12,3 @@ int evaluate_afresh();       // the same score from the piece bitboards alone
 // evaluate_for(side) as it would be after make_move(side, from, to), found without making
 // the move where only the move's two squares are needed.
 int evaluate_after(int side, int from, int to);
-
-// To be called after the tables of eval/piece_square.h change: sums kept from before are
-// then computed afresh.
-void square_tables_changed();
