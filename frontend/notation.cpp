@@ -23,7 +23,7 @@ static int square_of(char file, char rank) { return 8 * (rank - '1') + ('h' - fi
 
 bool decode_move_text(const char* text, int* from, int* to) {
     if (!is_file(text[0]) || !is_rank(text[1]) || !is_file(text[2]) || !is_rank(text[3])) {
-        std::printf("Error (unrecognised move): %s\n", inputLine);
+        std::printf("Error (unrecognised move): %s\n", text);
         return false;
     }
     *from = square_of(text[0], text[1]);

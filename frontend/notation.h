@@ -17,8 +17,8 @@ void check_game_end(int side, int from, int to);
 // announced when the game is decided, else the move is announced and made.
 void play_engine_move(int side);
 
-// Decodes the squares and promotion letter of a move text; false (after the error reply)
-// when it is not a move.
+// Decodes the squares and promotion letter of a move text; false (after the error reply,
+// which quotes the text) when it is not a move.
 bool decode_move_text(const char* text, int* from, int* to);
 // Turns a king's two-square move from its own square into the castling move.
 void map_castling(int from, int* mappedFrom, int* to);

@@ -19,7 +19,6 @@
 #include "eval/evaluate.h"
 #include "eval/piece_square.h"
 #include "frontend/display.h"
-#include "frontend/session.h"
 #include "frontend/notation.h"
 #include "movegen/check.h"
 #include "movegen/movelist.h"
@@ -86,9 +85,8 @@ static int play_line(const char* moves) {
     std::string text;
     int side = 0;
     while (in >> text) {
-        std::snprintf(inputLine, sizeof inputLine, "%s", text.c_str());
         int from, to;
-        if (!decode_move_text(inputLine, &from, &to)) return -1;
+        if (!decode_move_text(text.c_str(), &from, &to)) return -1;
         map_castling(from, &from, &to);
         MoveList list = get_moves(side);
         bool listed = false;
