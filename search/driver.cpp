@@ -62,7 +62,6 @@ static void first_legal_move(int side, int* from, int* to) {
 }
 
 int start_move_choice(int side) {
-    ttGeneration = 1;
     start_clock();
     nodeCount = 0;
     moveChoiceCount++;

@@ -72,7 +72,6 @@ static void fresh_state() {
     endgameMode = 0;
     tableSet = MIDDLEGAME_TABLES;
     std::memset(transpositionTable, 0, sizeof transpositionTable);
-    ttGeneration = 0;
     totalNodes[0] = totalNodes[1] = 0;
     totalCentiseconds[0] = totalCentiseconds[1] = 0;
     nodeCount = 0;

@@ -31,7 +31,6 @@ protected:
     void SetUp() override {
         reset_engine_state();
         std::memset(transpositionTable, 0, sizeof transpositionTable);
-        ttGeneration = 1;
         nodeCount = 0;
         verbose = 0;
         randomMode = 0;
