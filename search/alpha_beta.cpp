@@ -56,7 +56,7 @@ int alpha_beta(int side, int ply, int alpha, int beta, int depth) {
         } else if (ply == 0 && list.count <= 1) {
             // A forced move: no point in deepening further.
             searchReporter->forced_move();
-            wallStart -= 3000;
+            decide_move_choice();
             list.count = 0;
             alpha = (alpha + beta) / 2;
         }
