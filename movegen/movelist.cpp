@@ -7,9 +7,6 @@
 #include "movegen/magic.h"
 #include "movegen/tables.h"
 
-int moveFrom[MAX_MOVES];
-int moveTo[MAX_MOVES];
-
 static Bitboard* const whitePieceBoards[6] = {&board.wP, &board.wR, &board.wN,
                                               &board.wB, &board.wQ, &board.wK};
 static Bitboard* const blackPieceBoards[6] = {&board.bP, &board.bR, &board.bN,
@@ -29,7 +26,7 @@ static int append_targets(Move* list, int count, int from, Bitboard targets) {
     return count;
 }
 
-// Castling entries as add_castle_moves writes them to the buffer.
+// The castling entries of a castling code: a "both" code lists long castling, then short.
 static int append_castling(Move* list, int code, int count) {
     if (code == WHITE_BOTH_CASTLES || code == BLACK_BOTH_CASTLES) {
         bool white = code == WHITE_BOTH_CASTLES;
@@ -99,21 +96,9 @@ static int generate_into(int side, Move* list) {
     return count;
 }
 
-int generate_moves(int side) {
-    Move list[MAX_MOVES];
-    int count = generate_into(side, list);
-    for (int i = 0; i < count; i++) {
-        moveFrom[i] = list[i].from;
-        moveTo[i] = list[i].to;
-    }
-    return count;
-}
-
 MoveList get_moves(int side) {
     MoveList list{};
-    int n = generate_moves(side);
-    list.count = n;
-    for (int i = 0; i < n; i++) list.moves[i] = Move{moveFrom[i], moveTo[i]};
+    list.count = generate_into(side, list.moves);
     return list;
 }
 
@@ -158,19 +143,4 @@ Bitboard attacked_squares(int side) {
     for (Bitboard p = knights; p != 0; p &= p - 1) acc |= knightTable[lowest_square(p)];
     for (Bitboard p = kings; p != 0; p &= p - 1) acc |= kingTable[lowest_square(p)];
     return acc | (white ? b.b : b.w);
-}
-
-int add_castle_moves(int code, int count) {
-    if (count >= MAX_MOVES) return count;
-    moveFrom[count] = CASTLING;
-    moveTo[count] = code;
-    if (code == WHITE_BOTH_CASTLES || code == BLACK_BOTH_CASTLES) {
-        bool white = code == WHITE_BOTH_CASTLES;
-        moveTo[count] = white ? WHITE_LONG_CASTLE : BLACK_LONG_CASTLE;
-        if (count + 1 >= MAX_MOVES) return count + 1;
-        moveFrom[count + 1] = CASTLING;
-        moveTo[count + 1] = white ? WHITE_SHORT_CASTLE : BLACK_SHORT_CASTLE;
-        return count + 2;
-    }
-    return count + 1;
 }

@@ -45,7 +45,7 @@ int alpha_beta(int side, int ply, int alpha, int beta, int depth) {
     if (ply < depth) {
         int ttFrom, ttTo;
         tt_probe(index, key, ttFrom, ttTo);
-        order_moves_in_place(side, ply, list, ttFrom, ttTo);
+        order_moves(side, ply, list, ttFrom, ttTo);
         if (searchAbandoned) return 0;
     }
 

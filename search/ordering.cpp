@@ -17,12 +17,7 @@ static constexpr int HASH_MOVE = 900000;  // the hash move's score, below a king
 static constexpr int DROPPED = -HASH_MOVE;  // scores below this leave the list
 static constexpr int LOWEST = -WIDE_OPEN;   // below every real score
 
-MoveList order_moves(int side, int ply, MoveList moves, int ttFrom, int ttTo) {
-    order_moves_in_place(side, ply, moves, ttFrom, ttTo);
-    return moves;
-}
-
-void order_moves_in_place(int side, int ply, MoveList& moves, int ttFrom, int ttTo) {
+void order_moves(int side, int ply, MoveList& moves, int ttFrom, int ttTo) {
     int scores[MAX_MOVES];
     int remaining = moves.count;
     int bestScore = LOWEST;
