@@ -29,7 +29,7 @@ void set_initial_position() {
     for (int sq = 0; sq < 64; sq++) {
         int code = startCodes[sq];
         board.currBoard[sq] = code;
-        if (code == 0) continue;
+        if (code == EMPTY) continue;
         *piece_board(code) |= singleBit[sq];
     }
     board.w = board.wP | board.wR | board.wN | board.wB | board.wQ | board.wK;

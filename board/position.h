@@ -4,6 +4,14 @@
 #pragma once
 #include "board/bitboard.h"
 
+constexpr int EMPTY = 0;
+constexpr int PAWN = 1;
+constexpr int ROOK = 2;
+constexpr int KNIGHT = 3;
+constexpr int BISHOP = 4;
+constexpr int QUEEN = 5;
+constexpr int KING = 6;
+
 struct Board {
     Bitboard w, b;            // all white pieces, all black pieces
     Bitboard wP, bP, wR, bR, wN, bN, wB, bB, wQ, bQ, wK, bK;

@@ -23,11 +23,11 @@ int rank_number(int square) { return square >= 0 && square <= 63 ? square / 8 + 
 
 int piece_from_letter(int c) {
     switch (c) {
-    case 'B': return 4;
-    case 'K': return 6;
-    case 'N': return 3;
-    case 'Q': return 5;
-    case 'R': return 2;
+    case 'B': return BISHOP;
+    case 'K': return KING;
+    case 'N': return KNIGHT;
+    case 'Q': return QUEEN;
+    case 'R': return ROOK;
     default: return 0;
     }
 }
@@ -227,7 +227,7 @@ static Pass build_one_game(std::FILE* in, std::FILE* out, int& linesWritten) {
         char* move = text;
         if (!std::isdigit((unsigned char)move[0]) && move[0] != 'O') {
             if (std::islower((unsigned char)move[0])) {
-                piece = 1;
+                piece = PAWN;
             } else {
                 piece = piece_from_letter(move[0]);
                 move++;

@@ -11,7 +11,7 @@ void print_board(const int cells[64]) {
                                           "P ", "R ", "N ", "B ", "Q ", "K "};
     for (int sq = 63; sq >= 0; sq--) {
         int code = cells[sq];
-        std::printf("%s", code >= -6 && code <= 6 ? texts[code + 6] : ". ");
+        std::printf("%s", code >= -KING && code <= KING ? texts[code + KING] : ". ");
         if (sq % 8 == 0) std::printf(" %d\n", sq / 8 + 1);
     }
     std::printf("\na b c d e f g h\n\n");

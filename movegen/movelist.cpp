@@ -7,11 +7,6 @@
 #include "movegen/magic.h"
 #include "movegen/tables.h"
 
-static Bitboard* const whitePieceBoards[6] = {&board.wP, &board.wR, &board.wN,
-                                              &board.wB, &board.wQ, &board.wK};
-static Bitboard* const blackPieceBoards[6] = {&board.bP, &board.bR, &board.bN,
-                                              &board.bB, &board.bQ, &board.bK};
-
 // Appends one entry unless the list is full; returns the new count.
 static int append(Move* list, int count, int from, int to) {
     if (count >= MAX_MOVES) return count;
@@ -40,12 +35,12 @@ static int append_castling(Move* list, int code, int count) {
 static int generate_into(int side, Move* list) {
     int count = 0;
     Bitboard own = side == 0 ? board.w : board.b;
-    Bitboard* const* pieceSets = side == 0 ? whitePieceBoards : blackPieceBoards;
+    int sign = side == 0 ? 1 : -1;  // piece codes of side are sign * PAWN and so on
     int promotionStep = side == 0 ? 8 : -8;
 
     // Pawns one at a time through the move-set function, which raises promoting for a pawn
     // that reaches the last rank; the other kinds clear it, as every piece did before.
-    for (Bitboard pieces = *pieceSets[0]; pieces != 0; pieces &= pieces - 1) {
+    for (Bitboard pieces = *piece_board(sign * PAWN); pieces != 0; pieces &= pieces - 1) {
         int from = lowest_square(pieces);
         promoting = 0;
         Bitboard one = Bitboard(1) << from;
@@ -56,19 +51,21 @@ static int generate_into(int side, Move* list) {
         }
         for (; targets != 0; targets &= targets - 1) {
             int to = lowest_square(targets);
-            for (int k = 1; k <= 4; k++) count = append(list, count, from, to + k * promotionStep);
+            // The target moved on by (promoted piece - PAWN) ranks names the promotion.
+            for (int promoted = ROOK; promoted <= QUEEN; promoted++)
+                count = append(list, count, from, to + (promoted - PAWN) * promotionStep);
         }
     }
     Bitboard occupied = board.occupied;
-    for (int kind = 1; kind < 6; kind++) {
-        for (Bitboard pieces = *pieceSets[kind]; pieces != 0; pieces &= pieces - 1) {
+    for (int piece = ROOK; piece <= KING; piece++) {
+        for (Bitboard pieces = *piece_board(sign * piece); pieces != 0; pieces &= pieces - 1) {
             int from = lowest_square(pieces);
             promoting = 0;
             Bitboard targets;
-            if (kind == 1) targets = rook_attacks_from(from, occupied);
-            else if (kind == 2) targets = knightTable[from];
-            else if (kind == 3) targets = bishop_attacks_from(from, occupied);
-            else if (kind == 4)
+            if (piece == ROOK) targets = rook_attacks_from(from, occupied);
+            else if (piece == KNIGHT) targets = knightTable[from];
+            else if (piece == BISHOP) targets = bishop_attacks_from(from, occupied);
+            else if (piece == QUEEN)
                 targets = rook_attacks_from(from, occupied) | bishop_attacks_from(from, occupied);
             else targets = kingTable[from];
             count = append_targets(list, count, from, targets & ~own);
