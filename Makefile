@@ -39,6 +39,7 @@ all:
 help:
 	@echo "make                 the engine and its tools in $(BUILD)/, and the tests when GoogleTest is installed"
 	@echo "make engine          just the engine, $(BUILD)/zemur"
+	@echo "make configure       configures $(BUILD)/ with the tests (the other targets do it when needed)"
 	@echo "make run             builds the engine and starts it here, with the shipped book"
 	@echo "make test            installs the Debian packages the tests need, builds and runs every test"
 	@echo "make test-packages   only installs those packages (or prints the line to type)"
