@@ -293,12 +293,14 @@ TEST(BookMove, BookMovesLeaveABudgetForTheFirstSearch) {
         input += "quit\n";
         EngineSetup setup;
         if (c.book) setup.files["zemurbook.txt"] = "1a2a3e7e5 f2f3a7a6\n";
-        auto run = run_engine(c.book ? std::vector<std::string>{} : std::vector<std::string>{"-xbook"},
-                              input, setup);
+        std::vector<std::string> args;
+        if (!c.book) args.push_back("-xbook");
+        auto run = run_engine(args, input, setup);
         EXPECT_EQ(run.exitStatus, 0) << c.name;
         ASSERT_TRUE(starts_with(run.out, expected)) << c.name << "\n" << run.out;
         const std::string budgetLine = "z I've got " + std::to_string(searchClock) +
-                                       " so I'll stop after " + std::to_string(c.budget) + " csec\n";
+                                       " so I'll stop after " + std::to_string(c.budget) +
+                                       " csec\n";
         std::string rest = run.out.substr(expected.size());
         EXPECT_TRUE(starts_with(rest, budgetLine)) << c.name << "\n" << run.out;
         EXPECT_TRUE(std::regex_search(rest, std::regex("\nmove [a-h][1-8][a-h][1-8] \n")))

@@ -227,8 +227,8 @@ TEST(Commands, GameLengthLimitOnlyRefuses) {
     }
 }
 
-// A game has room for 11,999 moves (two steps of room are kept for an en-passant capture):
-// past that, a move and "go" get one and the same refusal, naming the command line.
+// A game takes 11,999 moves: past that, a move and "go" get one and the same refusal, naming
+// the command line.
 TEST(Commands, FullGameRefusesMovesAndGoAlike) {
     const char* const shuffle[] = {"g1f3", "g8f6", "f3g1", "f6g8"};
     std::string input = "xboard\nforce\n";
