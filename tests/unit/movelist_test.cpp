@@ -119,7 +119,7 @@ Bitboard reference_attacked(int side) {
         int code = board.currBoard[s];
         if (code == 0 || (code > 0) == (side == 0)) continue;
         set |= singleBit[s];
-        if (code == 1 || code == -1) {
+        if (code == PAWN || code == -PAWN) {
             int dir = code > 0 ? 1 : -1;
             for (int df : {-1, 1})
                 if (on_board(file_of(s) + df, rank_of(s) + dir))
@@ -198,7 +198,7 @@ void random_position(std::mt19937& rng, int extra) {
         int s = int(rng() % 64);
         int code = codes[rng() % 14];
         if (board.currBoard[s] != 0) continue;
-        if ((code == 1 || code == -1) && (s < 8 || s >= 56)) continue;
+        if ((code == PAWN || code == -PAWN) && (s < 8 || s >= 56)) continue;
         put(s, code);
     }
     board.w = board.wP | board.wR | board.wN | board.wB | board.wQ | board.wK;
