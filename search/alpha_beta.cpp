@@ -27,13 +27,63 @@ int moveChoiceCount;
 bool searchAbandoned;
 
 static constexpr int CAPTURE_EXTENSION = 9;
+// A position found on the line this often, the new one included, is a repetition: a draw.
+static constexpr int REPEATED = 2;
+// In random mode the first plies of the game vary the root: a move that raises alpha raises it
+// by RANDOM_DRAWS draws below RANDOM_SPREAD, less RANDOM_SHIFT.
+static constexpr int RANDOM_PLIES = 4;
+static constexpr int RANDOM_DRAWS = 3;
+static constexpr int RANDOM_SPREAD = 40;
+static constexpr int RANDOM_SHIFT = 60;
+
+static int random_variation() {
+    int sum = 0;
+    for (int i = 0; i < RANDOM_DRAWS; i++) sum += next_random() % RANDOM_SPREAD;
+    return sum - RANDOM_SHIFT;
+}
+
+// The score of one move for side: the king's capture, a leaf's score, or the search of the
+// replies. A capture below the nominal depth is searched on, CAPTURE_EXTENSION deeper.
+static int move_score(int side, int ply, int alpha, int beta, int depth, int from, int to) {
+    int target = target_square(from, to);
+    if (target >= 0 && std::abs(board.currBoard[target]) == KING) {
+        nodeCount++;
+        return KING_CAPTURE - ply;  // the move before was illegal: refuted, the sooner the better
+    }
+    bool capture = target >= 0 && board.currBoard[target] != EMPTY;
+    int extension = capture && ply >= depth ? CAPTURE_EXTENSION : 0;
+    bool leaf = ply >= depth + extension;
+    int score;
+    if (leaf && can_look_ahead(from, to)) {
+        // A leaf: its repetition test and its score need not make the move.
+        if (history_count_after(side, from, to) >= REPEATED) return 0;
+        score = evaluate_after(side, from, to);
+        nodeCount++;
+        return score;
+    }
+    make_move(side, from, to);
+    if (history_count(lastHistoryIndex, lastHashKey) >= REPEATED) {
+        score = 0;  // the position already stands on the line
+    } else if (leaf) {
+        score = evaluate_for(side);
+        nodeCount++;
+    } else {
+        score = -alpha_beta(1 - side, ply + ONE_PLY, -beta, -alpha, depth + extension);
+    }
+    unmake_move(side);
+    return score;
+}
 
 int alpha_beta(int side, int ply, int alpha, int beta, int depth) {
+    // Step 1. Past the move time limit every node gives up at once, all the way to the root.
     if (searchAbandoned) return 0;
     if (move_time_exhausted()) {
         searchAbandoned = true;
         return 0;
     }
+
+    // Step 2. The moves; above the nominal depth they are sorted, the stored best move
+    // first. Sorting searches the replies at the two top plies, so it too can run out of time.
     int best = -1;
     int index;
     std::uint64_t key;
@@ -41,7 +91,6 @@ int alpha_beta(int side, int ply, int alpha, int beta, int depth) {
     tt_prefetch(index);
     MoveList list;
     list_moves(side, list);
-
     if (ply < depth) {
         int ttFrom, ttTo;
         tt_probe(index, key, ttFrom, ttTo);
@@ -49,12 +98,13 @@ int alpha_beta(int side, int ply, int alpha, int beta, int depth) {
         if (searchAbandoned) return 0;
     }
 
+    // Step 3. Few moves (or the endgame): with no legal move the node is mate or stalemate;
+    // a single move at the root decides the move choice without a search.
     if (list.count <= 1 || endgameMode != 0) {
         if (no_legal_moves(side)) {
             list.count = 0;
             alpha = in_check(side) ? -KING_CAPTURE : 0;
         } else if (ply == 0 && list.count <= 1) {
-            // A forced move: no point in deepening further.
             searchReporter->forced_move();
             decide_move_choice();
             list.count = 0;
@@ -62,45 +112,18 @@ int alpha_beta(int side, int ply, int alpha, int beta, int depth) {
         }
     }
 
+    // Step 4. Each move raises alpha when it scores above it; a score at beta or above
+    // refutes the node's parent, so the move is stored and the search returns at once.
     for (int i = 0; i < list.count; i++) {
         int from = list.moves[i].from, to = list.moves[i].to;
-        int target = target_square(from, to);
-        int score;
-        if (target >= 0 && std::abs(board.currBoard[target]) == 6) {
-            score = KING_CAPTURE - ply;
-            nodeCount++;
-        } else {
-            int extension =
-                (target >= 0 && board.currBoard[target] != 0 && ply >= depth) ? CAPTURE_EXTENSION : 0;
-            if (ply >= depth + extension && can_look_ahead(from, to)) {
-                // A leaf: its repetition test and its score need not make the move.
-                if (history_count_after(side, from, to) >= 2) {
-                    score = 0;
-                } else {
-                    score = evaluate_after(side, from, to);
-                    nodeCount++;
-                }
-            } else {
-                make_move(side, from, to);
-                if (history_count(lastHistoryIndex, lastHashKey) >= 2) {
-                    score = 0;  // the position already stands on the line: a repetition
-                } else if (ply >= depth + extension) {
-                    score = evaluate_for(side);
-                    nodeCount++;
-                } else {
-                    score = -alpha_beta(1 - side, ply + 10, -beta, -alpha, depth + extension);
-                }
-                unmake_move(side);
-            }
-            if (searchAbandoned) return 0;
-        }
+        int score = move_score(side, ply, alpha, beta, depth, from, to);
+        if (searchAbandoned) return 0;
         report_root_move(score, i, from, to, ply);
         if (score > alpha) {
             alpha = score;
             best = i;
-            if (randomMode && gamePly <= 4 && ply == 0)
-                alpha = score + (next_random() % 40) + (next_random() % 40) +
-                        (next_random() % 40) - 60;
+            if (randomMode && gamePly <= RANDOM_PLIES && ply == 0)
+                alpha = score + random_variation();
         }
         if (alpha >= beta) {
             const Move& m = list.moves[best];
@@ -111,6 +134,8 @@ int alpha_beta(int side, int ply, int alpha, int beta, int depth) {
         }
     }
 
+    // Step 5. Every move searched: the best one is stored, and at the root it is the answer
+    // (the first move when none raised alpha).
     if (best >= 0) {
         const Move& m = list.moves[best];
         tt_store(index, searchDepth - ply, key, m.from, m.to);
