@@ -12,3 +12,6 @@ int evaluate_afresh();       // the same score from the piece bitboards alone
 // evaluate_for(side) as it would be after make_move(side, from, to), found without making
 // the move where only the move's two squares are needed.
 int evaluate_after(int side, int from, int to);
+// The same for a caller scoring many moves of one position: nodeScore is evaluate() of the
+// position, which also brings the tables it reads up to date.
+int evaluate_after(int nodeScore, int side, int from, int to);
