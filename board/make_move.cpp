@@ -319,27 +319,26 @@ PlacementHashes current_placement_hashes() {
 // it stands now; its sums differ from the current ones on the from- and target squares. The
 // home slot comes from the index keys alone, and most home slots are free: only a taken one
 // needs the full key and the probe.
-int history_count_after(const PlacementHashes& now, int side, int from, int to) {
-    int target = target_square(from, to);
-    int piece = board.currBoard[from], captured = board.currBoard[target];
-    int promoted = promotion_code(from, to);
-    int placed = promoted != 0 ? promoted : piece;
-    std::uint32_t sum = now.indexSum ^ zobristIndexKeys[piece + 6][from] ^
-                        zobristIndexKeys[6][from] ^ zobristIndexKeys[captured + 6][target] ^
-                        zobristIndexKeys[placed + 6][target];
+int history_count_after(const PlacementHashes& now, int side, const LookAhead& move) {
+    int from = move.from, target = move.target;
+    std::uint32_t sum = now.indexSum ^ zobristIndexKeys[move.moved + 6][from] ^
+                        zobristIndexKeys[6][from] ^ zobristIndexKeys[move.captured + 6][target] ^
+                        zobristIndexKeys[move.placed + 6][target];
     int home = history_index_of(sum, side);
     int count = 1;
     if (history_may_hold(home)) {
-        std::uint64_t key = now.key ^ zobristKeys[piece + 6][from] ^ zobristKeys[6][from] ^
-                            zobristKeys[captured + 6][target] ^ zobristKeys[placed + 6][target];
+        std::uint64_t key = now.key ^ zobristKeys[move.moved + 6][from] ^ zobristKeys[6][from] ^
+                            zobristKeys[move.captured + 6][target] ^
+                            zobristKeys[move.placed + 6][target];
         count = history_count(home, key) + 1;
     }
 #ifdef ZEMUR_CHECK_EVALUATION
-    make_move(side, from, to);
+    make_move(side, from, move.to);
     int made = history_count(lastHistoryIndex, lastHashKey);
     unmake_move(side);
     if (made != count) {
-        std::printf("error: history count after %d-%d found %d, made %d\n", from, to, count, made);
+        std::printf("error: history count after %d-%d found %d, made %d\n", from, move.to, count,
+                    made);
         std::abort();
     }
 #endif
@@ -347,7 +346,7 @@ int history_count_after(const PlacementHashes& now, int side, int from, int to) 
 }
 
 int history_count_after(int side, int from, int to) {
-    return history_count_after(current_placement_hashes(), side, from, to);
+    return history_count_after(current_placement_hashes(), side, look_ahead(from, to));
 }
 
 int current_placement_sum() {

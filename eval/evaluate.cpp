@@ -142,28 +142,24 @@ static int evaluate_by_making(int side, int from, int to) {
 static int piece_term(int code, int sq) { return pieceTerms[code + 6][sq]; }
 
 // An ordinary move changes two squares: the from-square empties and the target takes the
-// mover, or the piece it promotes to. Castling, and the cases where make_move would refuse
-// or complain, are played out instead.
-int evaluate_after(int nodeScore, int side, int from, int to) {
-    if (!can_look_ahead(from, to)) return evaluate_by_making(side, from, to);
-    int piece = board.currBoard[from];
-    int target = target_square(from, to);
-    int promoted = promotion_code(from, to);
-    int placed = promoted != 0 ? promoted : piece;
-    int captured = board.currBoard[target];
-    int score = nodeScore + piece_term(placed, target) - piece_term(captured, target) -
-                piece_term(piece, from);
+// mover, or the piece it promotes to.
+int evaluate_after(int nodeScore, int side, const LookAhead& move) {
+    int score = nodeScore + piece_term(move.placed, move.target) -
+                piece_term(move.captured, move.target) - piece_term(move.moved, move.from);
     if (side != 0) score = -score;
 #ifdef ZEMUR_CHECK_EVALUATION
-    int played = evaluate_by_making(side, from, to);
+    int played = evaluate_by_making(side, move.from, move.to);
     if (score != played) {
-        std::printf("error: evaluation after %d-%d found %d, made %d\n", from, to, score, played);
+        std::printf("error: evaluation after %d-%d found %d, made %d\n", move.from, move.to, score,
+                    played);
         std::abort();
     }
 #endif
     return score;
 }
 
+// Castling, and the cases where make_move would refuse or complain, are played out.
 int evaluate_after(int side, int from, int to) {
-    return evaluate_after(evaluate(), side, from, to);  // evaluate() first: it writes pieceTerms
+    if (!can_look_ahead(from, to)) return evaluate_by_making(side, from, to);
+    return evaluate_after(evaluate(), side, look_ahead(from, to));  // evaluate() writes pieceTerms
 }

@@ -76,10 +76,11 @@ int alpha_beta(int side, int ply, int alpha, int beta, int depth) {
                 (target >= 0 && board.currBoard[target] != 0 && ply >= depth) ? CAPTURE_EXTENSION : 0;
             if (ply >= depth + extension && can_look_ahead(from, to)) {
                 // A leaf: its repetition test and its score need not make the move.
-                if (history_count_after(here, side, from, to) >= 2) {
+                const LookAhead move = look_ahead(from, to);
+                if (history_count_after(here, side, move) >= 2) {
                     score = 0;
                 } else {
-                    score = evaluate_after(nodeScore, side, from, to);
+                    score = evaluate_after(nodeScore, side, move);
                     nodeCount++;
                 }
             } else {

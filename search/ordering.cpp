@@ -52,7 +52,8 @@ void order_moves_in_place(int side, int ply, MoveList& moves, int ttFrom, int tt
             unmake_move(side);
             if (searchAbandoned) return;  // out of time: the caller drops the list
         } else {
-            score = evaluate_after(nodeScore, side, from, to);
+            score = can_look_ahead(from, to) ? evaluate_after(nodeScore, side, look_ahead(from, to))
+                                             : evaluate_after(side, from, to);
         }
         scores[i] = score;
         if (score < DROPPED) remaining--;
