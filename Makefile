@@ -1,4 +1,5 @@
-# A thin wrapper around CMake. The engine ends up in build/zemur.
+# A thin wrapper around CMake. The engine ends up in build/zemur, compiled with a profile of
+# its own bench and perft runs where the compiler allows (CMakeLists.txt, ZEMUR_PGO).
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
@@ -13,7 +14,7 @@ TEST_PACKAGES ?= libgtest-dev xboard xvfb fairymax groff-base pgn-extract
 BOOK_GAMES ?= data/book-games.pgn
 BOOK ?= zemurbook.txt
 
-.PHONY: all help configure engine run test test-packages test-asan bench book pgo speed compare \
+.PHONY: all help configure engine run test test-packages test-asan bench book speed compare \
 	fuzz-book install clean
 
 # A folder counts as configured only when CMake got as far as writing its build system; a
@@ -48,10 +49,9 @@ help:
 	@echo "make book            rebuilds $(BOOK) from $(BOOK_GAMES), keeping the old book if the new one is short"
 	@echo "make speed OLD=dir   this build's speed against an older one (dir holds its zemur, zemur-bench, zemur-perft)"
 	@echo "make compare OLD=dir every output of this build against an older one's, on $(COMPARE_GAMES) sessions"
-	@echo "make pgo             a profile-guided build in $(PGO_BUILD)/"
 	@echo "make fuzz-book       fuzzes the book reader for $(FUZZ_SECONDS) seconds (needs clang)"
 	@echo "make install         installs under $(PREFIX) (PREFIX=/usr for Debian's layout; DESTDIR= to stage)"
-	@echo "make clean           removes $(BUILD)/, $(ASAN_BUILD)/ and $(PGO_BUILD)/"
+	@echo "make clean           removes $(BUILD)/ and $(ASAN_BUILD)/"
 	@echo "make help            this list"
 	@echo "BUILD=dir (absolute or relative) builds in another folder; JOBS=n sets the parallel jobs."
 
@@ -137,19 +137,6 @@ compare: all
 	@test -n "$(OLD)" || { echo "usage: make compare OLD=folder of an older build"; exit 2; }
 	tools/compare_builds.py $(OLD)/zemur $(BUILD)/zemur --games $(COMPARE_GAMES)
 
-# Profile-guided build in $(PGO_BUILD): instrumented binaries play the bench and a perft,
-# then everything is compiled again with the profile they left.
-PGO_BUILD ?= build-pgo
-PGO_PROGRAMS = --target zemur --target zemur-bench --target zemur-perft
-pgo:
-	cmake -S . -B $(PGO_BUILD) -DCMAKE_BUILD_TYPE=Release -DZEMUR_TESTS=OFF -DZEMUR_PGO=GENERATE
-	find $(PGO_BUILD) -name '*.gcda' -delete
-	cmake --build $(PGO_BUILD) -j $(JOBS) --clean-first $(PGO_PROGRAMS)
-	$(PGO_BUILD)/zemur-bench > /dev/null
-	$(PGO_BUILD)/zemur-perft 5 > /dev/null
-	cmake -S . -B $(PGO_BUILD) -DZEMUR_PGO=USE
-	cmake --build $(PGO_BUILD) -j $(JOBS) --clean-first $(PGO_PROGRAMS)
-
 # Coverage-guided fuzzing of the book reader with libFuzzer (needs clang); FUZZ_SECONDS long.
 FUZZ_SECONDS ?= 60
 fuzz-book:
@@ -162,4 +149,4 @@ install: engine
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(PGO_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD)

@@ -43,8 +43,10 @@ static int random_variation() {
 }
 
 // The score of one move for side: the king's capture, a leaf's score, or the search of the
-// replies. A capture below the nominal depth is searched on, CAPTURE_EXTENSION deeper.
-static int move_score(int side, int ply, int alpha, int beta, int depth, int from, int to) {
+// replies. A capture below the nominal depth is searched on, CAPTURE_EXTENSION deeper. A leaf
+// is scored from the node's hashes and its static score nodeScore without making the move.
+static int move_score(const PlacementHashes& here, int nodeScore, int side, int ply, int alpha,
+                      int beta, int depth, int from, int to) {
     int target = target_square(from, to);
     if (target >= 0 && std::abs(board.currBoard[target]) == KING) {
         nodeCount++;
@@ -56,8 +58,9 @@ static int move_score(int side, int ply, int alpha, int beta, int depth, int fro
     int score;
     if (leaf && can_look_ahead(from, to)) {
         // A leaf: its repetition test and its score need not make the move.
-        if (history_count_after(side, from, to) >= REPEATED) return 0;
-        score = evaluate_after(side, from, to);
+        const LookAhead move = look_ahead(from, to);
+        if (history_count_after(here, side, move) >= REPEATED) return 0;
+        score = evaluate_after(nodeScore, side, move);
         nodeCount++;
         return score;
     }
@@ -85,9 +88,9 @@ int alpha_beta(int side, int ply, int alpha, int beta, int depth) {
     // Step 2. The moves; above the nominal depth they are sorted, the stored best move
     // first. Sorting searches the replies at the two top plies, so it too can run out of time.
     int best = -1;
-    int index;
-    std::uint64_t key;
-    current_hashes(index, key);
+    const PlacementHashes here = current_placement_hashes();
+    const int index = hash_index_of(here.indexSum);
+    const std::uint64_t key = here.key;
     tt_prefetch(index);
     MoveList list;
     list_moves(side, list);
@@ -114,9 +117,11 @@ int alpha_beta(int side, int ply, int alpha, int beta, int depth) {
 
     // Step 4. Each move raises alpha when it scores above it; a score at beta or above
     // refutes the node's parent, so the move is stored and the search returns at once.
+    // Leaves only come below the nominal depth; their scores all start from the node's own.
+    const int nodeScore = ply >= depth ? evaluate() : 0;
     for (int i = 0; i < list.count; i++) {
         int from = list.moves[i].from, to = list.moves[i].to;
-        int score = move_score(side, ply, alpha, beta, depth, from, to);
+        int score = move_score(here, nodeScore, side, ply, alpha, beta, depth, from, to);
         if (searchAbandoned) return 0;
         report_root_move(score, i, from, to, ply);
         if (score > alpha) {

@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "board/random.h"
+#include "board/hashing.h"
 
 struct TranspositionEntry {
     std::uint32_t keyLow;
@@ -13,11 +13,11 @@ struct TranspositionEntry {
     std::int32_t to;
 };
 
-// The table has TT_SIZE slots, but a slot number is the exclusive or of index keys that are
-// each one draw of the random generator (board/hashing), so it is always below
-// TT_REACHABLE: only the first 32,768 slots are ever probed or stored.
+// The table has TT_SIZE slots, but a slot number is taken from an exclusive or of index keys
+// INDEX_KEY_BITS wide (board/hashing), so it is always below TT_REACHABLE: only the first
+// 32,768 slots are ever probed or stored.
 constexpr int TT_SIZE = 1 << 20;
-constexpr int TT_REACHABLE = 1 << RANDOM_BITS;
+constexpr int TT_REACHABLE = 1 << INDEX_KEY_BITS;
 static_assert(TT_REACHABLE <= TT_SIZE, "every slot an index key can name must exist");
 constexpr int NO_HASH_MOVE = -968;  // a ttFrom that matches no move
 

@@ -71,7 +71,8 @@ static void fresh_state() {
     gamePly = 1;
     endgameMode = 0;
     tableSet = MIDDLEGAME_TABLES;
-    std::memset(transpositionTable, 0, sizeof transpositionTable);
+    // The rest of the table is never written, and clearing it would only cost time.
+    std::memset(transpositionTable, 0, TT_REACHABLE * sizeof transpositionTable[0]);
     totalNodes[0] = totalNodes[1] = 0;
     totalCentiseconds[0] = totalCentiseconds[1] = 0;
     nodeCount = 0;
