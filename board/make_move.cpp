@@ -269,8 +269,8 @@ static int changed_squares(int from, int to, int squares[4]) {
 // A square whose code goes from `was` to `now` changes the index sum and the key by its two
 // entries of each key table.
 static void rehash_square(std::uint32_t& sum, std::uint64_t& key, int sq, int was, int now) {
-    sum ^= zobristIndexKeys[was + 6][sq] ^ zobristIndexKeys[now + 6][sq];
-    key ^= zobristKeys[was + 6][sq] ^ zobristKeys[now + 6][sq];
+    sum ^= zobristIndexKeys[code_row(was)][sq] ^ zobristIndexKeys[code_row(now)][sq];
+    key ^= zobristKeys[code_row(was)][sq] ^ zobristKeys[code_row(now)][sq];
 }
 
 // The sums over the whole board change only on the squares the move changed: where the
@@ -327,15 +327,15 @@ PlacementHashes current_placement_hashes() {
 // needs the full key and the probe.
 int history_count_after(const PlacementHashes& now, int side, const LookAhead& move) {
     int from = move.from, target = move.target;
-    std::uint32_t sum = now.indexSum ^ zobristIndexKeys[move.moved + 6][from] ^
-                        zobristIndexKeys[6][from] ^ zobristIndexKeys[move.captured + 6][target] ^
-                        zobristIndexKeys[move.placed + 6][target];
+    std::uint32_t sum = now.indexSum ^ zobristIndexKeys[code_row(move.moved)][from] ^
+                        zobristIndexKeys[code_row(EMPTY)][from] ^ zobristIndexKeys[code_row(move.captured)][target] ^
+                        zobristIndexKeys[code_row(move.placed)][target];
     int home = history_index_of(sum, side);
     int count = 1;
     if (history_may_hold(home)) {
-        std::uint64_t key = now.key ^ zobristKeys[move.moved + 6][from] ^ zobristKeys[6][from] ^
-                            zobristKeys[move.captured + 6][target] ^
-                            zobristKeys[move.placed + 6][target];
+        std::uint64_t key = now.key ^ zobristKeys[code_row(move.moved)][from] ^ zobristKeys[code_row(EMPTY)][from] ^
+                            zobristKeys[code_row(move.captured)][target] ^
+                            zobristKeys[code_row(move.placed)][target];
         count = history_count(home, key) + 1;
     }
 #ifdef ZEMUR_CHECK_EVALUATION

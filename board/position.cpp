@@ -7,7 +7,7 @@ int wQRookSq, wKRookSq, wQRookMoves, wKRookMoves, wKingMoves;
 int bQRookSq, bKRookSq, bQRookMoves, bKRookMoves, bKingMoves;
 int wKingMovesSaved, bKingMovesSaved;
 
-Bitboard* const pieceBoards[13] = {
+Bitboard* const pieceBoards[CODE_ROWS] = {
     &board.bK, &board.bQ, &board.bB, &board.bN, &board.bR, &board.bP, nullptr,
     &board.wP, &board.wR, &board.wN, &board.wB, &board.wQ, &board.wK,
 };

@@ -3,7 +3,7 @@
 
 #include "board/position.h"
 
-int squareValues[13][64];
+int squareValues[CODE_ROWS][64];
 int squareTablesVersion;
 
 // Read from the piece sets, as the evaluation reads them.

@@ -29,7 +29,7 @@ void order_moves(int side, int ply, MoveList& moves, int ttFrom, int ttTo) {
     int bestScore = LOWEST;
     int bestPos = 0;
     // Below the two top plies every move is scored from the static score of this position.
-    const int nodeScore = ply != 0 && ply != 10 ? evaluate() : 0;
+    const int nodeScore = ply != 0 && ply != ONE_PLY ? evaluate() : 0;
 
     for (int i = 0; i < moves.count; i++) {
         int from = moves.moves[i].from, to = moves.moves[i].to;
