@@ -42,41 +42,6 @@ static int random_variation() {
     return sum - RANDOM_SHIFT;
 }
 
-// The score of one move for side: the king's capture, a leaf's score, or the search of the
-// replies. A capture below the nominal depth is searched on, CAPTURE_EXTENSION deeper. A leaf
-// is scored from the node's hashes and its static score nodeScore without making the move.
-static int move_score(const PlacementHashes& here, int nodeScore, int side, int ply, int alpha,
-                      int beta, int depth, int from, int to) {
-    int target = target_square(from, to);
-    if (target >= 0 && std::abs(board.currBoard[target]) == KING) {
-        nodeCount++;
-        return KING_CAPTURE - ply;  // the move before was illegal: refuted, the sooner the better
-    }
-    bool capture = target >= 0 && board.currBoard[target] != EMPTY;
-    int extension = capture && ply >= depth ? CAPTURE_EXTENSION : 0;
-    bool leaf = ply >= depth + extension;
-    int score;
-    if (leaf && can_look_ahead(from, to)) {
-        // A leaf: its repetition test and its score need not make the move.
-        const LookAhead move = look_ahead(from, to);
-        if (history_count_after(here, side, move) >= REPEATED) return 0;
-        score = evaluate_after(nodeScore, side, move);
-        nodeCount++;
-        return score;
-    }
-    make_move(side, from, to);
-    if (history_count(lastHistoryIndex, lastHashKey) >= REPEATED) {
-        score = 0;  // the position already stands on the line
-    } else if (leaf) {
-        score = evaluate_for(side);
-        nodeCount++;
-    } else {
-        score = -alpha_beta(1 - side, ply + ONE_PLY, -beta, -alpha, depth + extension);
-    }
-    unmake_move(side);
-    return score;
-}
-
 int alpha_beta(int side, int ply, int alpha, int beta, int depth) {
     // Step 1. Past the move time limit every node gives up at once, all the way to the root.
     if (searchAbandoned) return 0;
@@ -94,6 +59,7 @@ int alpha_beta(int side, int ply, int alpha, int beta, int depth) {
     tt_prefetch(index);
     MoveList list;
     list_moves(side, list);
+
     if (ply < depth) {
         int ttFrom, ttTo;
         tt_probe(index, key, ttFrom, ttTo);
@@ -115,14 +81,44 @@ int alpha_beta(int side, int ply, int alpha, int beta, int depth) {
         }
     }
 
-    // Step 4. Each move raises alpha when it scores above it; a score at beta or above
-    // refutes the node's parent, so the move is stored and the search returns at once.
-    // Leaves only come below the nominal depth; their scores all start from the node's own.
+    // Step 4. Each move's score: the king's capture refutes the move before it; below the
+    // nominal depth a capture is searched on, CAPTURE_EXTENSION deeper, and every other move
+    // is a leaf, scored from the node's own score and hashes without making it where it can.
+    // A score above alpha raises it; one at beta or above refutes the node's parent, so the
+    // move is stored and the search returns at once.
     const int nodeScore = ply >= depth ? evaluate() : 0;
     for (int i = 0; i < list.count; i++) {
         int from = list.moves[i].from, to = list.moves[i].to;
-        int score = move_score(here, nodeScore, side, ply, alpha, beta, depth, from, to);
-        if (searchAbandoned) return 0;
+        int target = target_square(from, to);
+        int score;
+        if (target >= 0 && std::abs(board.currBoard[target]) == KING) {
+            score = KING_CAPTURE - ply;
+            nodeCount++;
+        } else {
+            int extension = (target >= 0 && board.currBoard[target] != EMPTY && ply >= depth)
+                                ? CAPTURE_EXTENSION : 0;
+            if (ply >= depth + extension && can_look_ahead(from, to)) {
+                const LookAhead move = look_ahead(from, to);
+                if (history_count_after(here, side, move) >= REPEATED) {
+                    score = 0;
+                } else {
+                    score = evaluate_after(nodeScore, side, move);
+                    nodeCount++;
+                }
+            } else {
+                make_move(side, from, to);
+                if (history_count(lastHistoryIndex, lastHashKey) >= REPEATED) {
+                    score = 0;
+                } else if (ply >= depth + extension) {
+                    score = evaluate_for(side);
+                    nodeCount++;
+                } else {
+                    score = -alpha_beta(1 - side, ply + ONE_PLY, -beta, -alpha, depth + extension);
+                }
+                unmake_move(side);
+            }
+            if (searchAbandoned) return 0;
+        }
         report_root_move(score, i, from, to, ply);
         if (score > alpha) {
             alpha = score;
