@@ -194,8 +194,8 @@ static bool same_moves(char** moves, int count) {
 }
 
 static void refuse_position(const char* reason, const char* detail) {
-    char text[200];
-    std::snprintf(text, sizeof text, "position refused: %s%s%.40s", reason, detail ? " " : "",
+    char text[300];
+    std::snprintf(text, sizeof text, "position refused: %s%s%.100s", reason, detail ? " " : "",
                   detail ? detail : "");
     say(text);
 }
@@ -275,7 +275,7 @@ static void new_game() {
 // later. The end of input ends only a search that would otherwise never end.
 static bool input_interrupts() {
     char word[16];
-    while (input_poll_line(pollLine)) {
+    while (!quitRequested && input_poll_line(pollLine)) {
         command_word(pollLine, word);
         if (std::strcmp(word, "isready") == 0) {
             std::printf("readyok\n");
