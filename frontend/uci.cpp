@@ -367,7 +367,8 @@ static void go(int first) {
     if (no_legal_moves(sideToMove)) {
         // nothing to search
     } else if (!infinite && bookEnabled && gamePly <= 10 && book_answer(answer)) {
-        // the book's move
+        // The book's move counts as a move choice for the budget, as in the xboard mode.
+        if (limits.clockGiven) budget_for_book_move(limits.clockLeft);
     } else {
         nodeLimit = nodes >= 0 ? nodes : NO_NODE_LIMIT;
         uciRootSide = sideToMove;
