@@ -56,10 +56,6 @@ bool move_time_exhausted() {
         return false;
     }
     callsUntilClockRead = CLOCK_READ_INTERVAL - 1;
-<<<<<<< HEAD
     if (searchInterrupted != nullptr && searchInterrupted()) return true;
-    return moveTimeLimit != NO_TIME_LIMIT && elapsed_centiseconds() >= moveTimeLimit;
-=======
     return moveTimeLimit != NO_TIME_LIMIT && clock_milliseconds() - clockStart >= moveTimeLimit;
->>>>>>> main
 }
