@@ -154,6 +154,21 @@ bool parse_user_move() {
 
 static bool is_promotion_letter(char c) { return c == 'r' || c == 'n' || c == 'b' || c == 'q'; }
 
+// The engine never castles long while the b-square is attacked, but the other side may: a
+// castling the generator does not list is still played when the rules of chess allow it,
+// with the right, an empty way, and neither the king's square nor the two it crosses attacked.
+static int castling_by_the_rules(int side, int code) {
+    int rights = castle_rights(side);
+    int both = side == 0 ? WHITE_BOTH_CASTLES : BLACK_BOTH_CASTLES;
+    if (rights != code && rights != both) return 0;
+    bool longSide = code == WHITE_LONG_CASTLE || code == BLACK_LONG_CASTLE;
+    int king = side == 0 ? 3 : 59;
+    int step = longSide ? 1 : -1;
+    Bitboard path = singleBit[king] | singleBit[king + step] | singleBit[king + 2 * step];
+    if ((attacked_squares(side) & path) != 0 || !castling_pieces_ready(code)) return 0;
+    return make_move(side, CASTLING, code) ? 1 : 0;
+}
+
 int play_exact_move(const char* text, int side) {
     std::size_t length = std::strlen(text);
     if (length != 4 && length != 5) return 0;
@@ -183,6 +198,7 @@ int play_exact_move(const char* text, int side) {
         return 2;
     }
     map_castling(from, &from, &to);
+    if (from == CASTLING && !is_listed(side, from, to)) return castling_by_the_rules(side, to);
     if (!is_listed(side, from, to) || leaves_king_attacked(side, from, to)) return 0;
     return make_move(side, from, to) ? 1 : 0;
 }

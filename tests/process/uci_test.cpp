@@ -152,6 +152,16 @@ TEST(Uci, Exchanges) {
          "position fen rnbqkbnr/ppp1pppp/8/3pP3/8/8/PPPP1PPP/RNBQKBNR w KQkq d6 0 3 moves e5d6\n"
          "position fen rnbqkbnr/ppp1pppp/8/3pP3/8/8/PPPP1PPP/RNBQKBNR w KQkq - 0 3 moves e5d6\n",
          "info string position refused: illegal move e5d6\n"},
+        // The engine itself does not castle long while the b-square is attacked; the other
+        // side may, but not out of, through or into check.
+        {"castling by the rules of chess", uci,
+         "position fen 4k3/8/8/8/8/8/b7/R3K3 w Q - 0 1 moves e1c1\n"
+         "position fen 3rk3/8/8/8/8/8/8/R3K3 w Q - 0 1 moves e1c1\n"
+         "position fen 4k3/8/8/8/8/8/8/R3K2r w Q - 0 1 moves e1c1\n"
+         "position fen 2r1k3/8/8/8/8/8/8/R3K3 w Q - 0 1 moves e1c1\n"
+         "position fen 4k3/8/8/8/8/8/8/R3K3 w - - 0 1 moves e1c1\n",
+         "info string position refused: illegal move e1c1\ninfo string position refused: illegal move e1c1\n"
+         "info string position refused: illegal move e1c1\ninfo string position refused: illegal move e1c1\n"},
         {"a 100,000-character position line", uci, long_position_line(1000) + "go depth 1\n",
          "info ...\nbestmove ?\n", false, START},
         {"too many moves for one game", uci,
