@@ -25,13 +25,15 @@ static bool fill(bool wait);
 
 #ifdef _WIN32
 
-// A pipe says how much it holds; a console has a line only once its Enter key is in the
-// queue; a file can always be read.
+// A pipe says how much it holds (a closed one reads at once, as the end of input; one that
+// cannot say is taken as empty, so that the search never waits on it); a console has a line
+// only once its Enter key is in the queue; a file can always be read.
 static bool input_ready(HANDLE in) {
     DWORD type = GetFileType(in);
     if (type == FILE_TYPE_PIPE) {
         DWORD waiting = 0;
-        if (!PeekNamedPipe(in, nullptr, 0, nullptr, &waiting, nullptr)) return true;  // closed
+        if (!PeekNamedPipe(in, nullptr, 0, nullptr, &waiting, nullptr))
+            return GetLastError() == ERROR_BROKEN_PIPE;
         return waiting > 0;
     }
     if (type == FILE_TYPE_CHAR) {
