@@ -139,16 +139,19 @@ static void set_option(int first) {
     }
     if (strcasecmp(name, "OwnBook") == 0) {
         ownBook = strcasecmp(value, "false") != 0;
-        update_book_use();
     } else if (strcasecmp(name, "BookFile") == 0) {
         std::snprintf(bookFile, sizeof bookFile, "%s", value);
         bookLoaded = load_book_quietly(bookFile);
         if (!bookLoaded) say("cannot read the book file; playing without a book");
-        update_book_use();
-        bookEnabled = bookWanted && gameMoveCount == 0 && std::strcmp(baseText, "startpos") == 0;
-    } else if (uciDebug) {
-        say("no such option");
+    } else {
+        if (uciDebug) say("no such option");
+        return;
     }
+    // A change counts at once while the game is still at its start position; otherwise the
+    // book stays off until the next new game.
+    update_book_use();
+    bool atStart = gameMoveCount == 0 && std::strcmp(baseText, "startpos") == 0;
+    bookEnabled = bookWanted && atStart ? 1 : 0;
 }
 
 static void take_back_game() {
