@@ -150,8 +150,8 @@ std::string uci_command(Stream& s) {
     case 4: return "go depth " + std::to_string(s.below(5) - 1);
     case 5: return "go nodes " + std::to_string(s.below(30000) - 10);
     case 6: return "go movetime " + std::to_string(s.below(40) - 2);
-    case 7: return "go wtime " + std::to_string(s.below(20000) - 100) + " btime " +
-                   std::to_string(s.below(20000)) + " winc 10 binc 10 movestogo " + std::to_string(s.below(40));
+    case 7: return "go wtime " + std::to_string(s.below(3000) - 100) + " btime " +
+                   std::to_string(s.below(3000)) + " winc 10 binc 10 movestogo " + std::to_string(s.below(40));
     case 8: return s.chance(50) ? "go infinite" : "go";
     case 9: return "stop";
     case 10: return "isready";
