@@ -1,4 +1,5 @@
-# A thin wrapper around CMake. The engine ends up in build/zemur.
+# A thin wrapper around CMake. The engine ends up in build/zemur, compiled with a profile of
+# its own bench and perft runs where the compiler allows (CMakeLists.txt, ZEMUR_PGO).
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
@@ -13,7 +14,7 @@ TEST_PACKAGES ?= libgtest-dev xboard xvfb fairymax polyglot groff-base pgn-extra
 BOOK_GAMES ?= data/book-games.pgn
 BOOK ?= zemurbook.txt
 
-.PHONY: all configure engine run test test-packages test-asan bench book pgo speed fuzz-book install clean
+.PHONY: all configure engine run test test-packages test-asan bench book speed fuzz-book install clean
 
 # A folder counts as configured only when CMake got as far as writing its build system; a
 # configure that failed half-way leaves CMakeCache.txt alone, and is simply run again.
@@ -86,19 +87,6 @@ speed: all
 	@test -n "$(OLD)" || { echo "usage: make speed OLD=folder of an older build"; exit 2; }
 	tools/speed.sh $(OLD) $(BUILD)
 
-# Profile-guided build in $(PGO_BUILD): instrumented binaries play the bench and a perft,
-# then everything is compiled again with the profile they left.
-PGO_BUILD ?= build-pgo
-PGO_PROGRAMS = --target zemur --target zemur-bench --target zemur-perft
-pgo:
-	cmake -S . -B $(PGO_BUILD) -DCMAKE_BUILD_TYPE=Release -DZEMUR_TESTS=OFF -DZEMUR_PGO=GENERATE
-	find $(PGO_BUILD) -name '*.gcda' -delete
-	cmake --build $(PGO_BUILD) -j $(JOBS) --clean-first $(PGO_PROGRAMS)
-	./$(PGO_BUILD)/zemur-bench > /dev/null
-	./$(PGO_BUILD)/zemur-perft 5 > /dev/null
-	cmake -S . -B $(PGO_BUILD) -DZEMUR_PGO=USE
-	cmake --build $(PGO_BUILD) -j $(JOBS) --clean-first $(PGO_PROGRAMS)
-
 # Coverage-guided fuzzing of the book reader with libFuzzer (needs clang); FUZZ_SECONDS long.
 FUZZ_SECONDS ?= 60
 fuzz-book:
@@ -111,4 +99,4 @@ install: engine
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(PGO_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD)
