@@ -25,6 +25,7 @@ std::int64_t totalNodes[2];
 std::int64_t totalCentiseconds[2];
 int moveChoiceCount;
 bool searchAbandoned;
+std::int64_t nodeLimit = NO_NODE_LIMIT;
 
 static constexpr int CAPTURE_EXTENSION = 9;
 // A position found on the line this often, the new one included, is a repetition: a draw.
@@ -45,7 +46,7 @@ static int random_variation() {
 int alpha_beta(int side, int ply, int alpha, int beta, int depth) {
     // Step 1. Past the move time limit every node gives up at once, all the way to the root.
     if (searchAbandoned) return 0;
-    if (move_time_exhausted()) {
+    if (move_time_exhausted() || nodeCount >= nodeLimit) {
         searchAbandoned = true;
         return 0;
     }
