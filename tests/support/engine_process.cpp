@@ -83,6 +83,7 @@ EngineRun run_engine(const std::vector<std::string>& args, const std::string& in
         for (int fd : {inPipe[0], inPipe[1], outPipe[0], outPipe[1], errPipe[0], errPipe[1]})
             close(fd);
         if (chdir(work.c_str()) != 0) _exit(126);
+        for (const auto& entry : setup.environment) putenv(const_cast<char*>(entry.c_str()));
         std::vector<char*> argv;
         argv.push_back(const_cast<char*>(binary.c_str()));
         for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
