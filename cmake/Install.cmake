@@ -29,6 +29,7 @@ install(CODE "
   set(zemurGames \"${ZEMUR_INSTALL_GAMESDIR}\")
   set(zemurData \"${CMAKE_INSTALL_DATAROOTDIR}\")
   set(zemurBuild \"${PROJECT_BINARY_DIR}\")
+  set(zemurSource \"${PROJECT_SOURCE_DIR}\")
 ")
 install(SCRIPT ${PROJECT_SOURCE_DIR}/cmake/PluginEntry.cmake)
 
