@@ -1,5 +1,6 @@
 // tools/perft.cpp: counts the leaves of the legal-move tree, as a test of the move generator.
 // Usage: zemur-perft DEPTH [MOVE ...]; moves in coordinate text from the start position.
+// zemur-perft --version prints the release's version.
 // Prints the leaves under each legal move, their total, then the time and leaves per second.
 #include <chrono>
 #include <cinttypes>
@@ -54,6 +55,10 @@ int main(int argc, char** argv) {
     if (argc < 2) {
         std::fprintf(stderr, "usage: zemur-perft DEPTH [MOVE ...]\n");
         return 2;
+    }
+    if (std::strcmp(argv[1], "--version") == 0) {
+        std::printf("zemur-perft (Zemur) %s\n", ZEMUR_VERSION);
+        return 0;
     }
     int depth = std::atoi(argv[1]);
     faultHandler = panic_dump;
