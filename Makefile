@@ -14,7 +14,7 @@ BOOK_GAMES ?= data/book-games.pgn
 BOOK ?= zemurbook.txt
 
 .PHONY: all configure engine run test test-packages test-asan bench book pgo speed fuzz-book install clean \
-	windows windows-packages test-windows test-windows-packages deb deb-packages
+	windows windows-packages test-windows test-windows-packages deb deb-packages dist
 
 # A folder counts as configured only when CMake got as far as writing its build system; a
 # configure that failed half-way leaves CMakeCache.txt alone, and is simply run again.
@@ -164,6 +164,23 @@ deb: deb-packages
 	  echo "$(DEB): lintian: $$(grep -c '^E:' $(DEB_BUILD)/lintian.txt) errors, $$(grep -c '^W:' $(DEB_BUILD)/lintian.txt) warnings"; \
 	  exit $$status
 
+# The release: the source tarball, the Debian package and the Windows zip in dist/, with
+# their SHA-256 sums in dist/SHA256SUMS.
+DIST ?= dist
+dist: deb windows
+	rm -rf $(DIST)
+	mkdir -p $(DIST)
+	if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then \
+	  git ls-files -z | tar --null -T - --sort=name --owner=0 --group=0 --numeric-owner \
+	    --transform 's,^,zemur-$(VERSION)/,' -czf $(DIST)/zemur-$(VERSION).tar.gz; \
+	else \
+	  tar --exclude='./build*' --exclude=./$(DIST) --sort=name --owner=0 --group=0 --numeric-owner \
+	    --transform 's,^\.,zemur-$(VERSION),' -czf $(DIST)/zemur-$(VERSION).tar.gz .; \
+	fi
+	cp $(DEB) $(WINDOWS_BUILD)/zemur-$(VERSION)-windows-x86_64.zip $(DIST)/
+	cd $(DIST) && sha256sum zemur-$(VERSION).tar.gz zemur_$(VERSION)_amd64.deb \
+	  zemur-$(VERSION)-windows-x86_64.zip > SHA256SUMS && cat SHA256SUMS
+
 # Coverage-guided fuzzing of the book reader with libFuzzer (needs clang); FUZZ_SECONDS long.
 FUZZ_SECONDS ?= 60
 fuzz-book:
@@ -176,4 +193,4 @@ install: engine
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(PGO_BUILD) $(WINDOWS_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(PGO_BUILD) $(WINDOWS_BUILD) $(DEB_BUILD) $(DIST)
