@@ -14,6 +14,7 @@
 #include "frontend/game_record.h"
 #include "frontend/notation.h"
 #include "frontend/session.h"
+#include "search/driver.h"
 #include "search/settings.h"
 
 static const char* const ENGINE_NAME = "Zemur 0.6.3 Rev 2 QE";
@@ -76,7 +77,10 @@ void dispatch_command() {
     } else if (detect_move()) {
         if (parse_user_move() && forceMode == 0) computer_move();
     } else if (word("go", 2)) {
-        computer_move();
+        if (game_is_full())
+            std::printf("Error (game too long): %s", inputLine);
+        else
+            computer_move();
     } else if (word("protover", 8)) {
         send_features();
     } else if (word("new", 3)) {
@@ -146,7 +150,10 @@ int detect_move() {
 static bool play_from_book() {
     const char* text = book_move(sideToMove);
     bool played = text != nullptr && play_book_move(text);
-    if (!played) bookEnabled = 0;
+    if (played)
+        budget_for_book_move(timeLeft);
+    else
+        bookEnabled = 0;
     book_move_played(played);
     return played;
 }
@@ -156,8 +163,6 @@ void computer_move() {
     if (interfaceMode == 0) std::printf(sideToMove == 0 ? "WHITE computer_move()\n" : "BLACK computer_move()\n");
     if (serverMode) {
         server_move(sideToMove);
-    } else if (game_is_full()) {
-        std::printf("Error (game too long): %s", inputLine);
     } else {
         int before = game_steps_made();
         if (!(bookEnabled && gamePly <= 10 && play_from_book())) play_engine_move(sideToMove);

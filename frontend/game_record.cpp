@@ -8,6 +8,9 @@ struct GameMove {
     int steps;  // 1, or 2 for an en-passant capture
 };
 
+// The longest game: an en-passant capture received one step below the limit, and the reply.
+static_assert(GAME_FULL_STEPS - 1 + 2 + 1 <= GAME_PLY_LIMIT);
+
 static GameMove gameMoves[GAME_PLY_LIMIT];
 static int gameMoveCount;
 
@@ -25,5 +28,4 @@ int take_back_game_move() {
 
 int game_steps_made() { return undoTop + 1; }
 
-// Two steps of room are kept for an en-passant capture.
-bool game_is_full() { return undoTop + 1 + 2 > GAME_PLY_LIMIT; }
+bool game_is_full() { return game_steps_made() >= GAME_FULL_STEPS; }

@@ -7,4 +7,10 @@ void record_game_move(int side, int steps);
 int game_move_count();       // whole moves recorded and not taken back
 int take_back_game_move();   // unmakes the last whole move; returns the side that made it
 int game_steps_made();       // moves on the undo stack
-bool game_is_full();         // no room for another move of the game
+
+// A received move or "go" is refused once the game holds this many steps. A move accepted
+// below it (two steps for an en-passant capture) and the engine's reply to it still fit in
+// the game's part of the stack.
+constexpr int GAME_FULL_STEPS = 11999;
+
+bool game_is_full();  // the game holds GAME_FULL_STEPS steps or more

@@ -43,8 +43,8 @@ int lap_time() {
     return lap;
 }
 
-void set_move_time_limit(int centiseconds) {
-    moveTimeLimit = centiseconds;
+void set_move_time_limit(int milliseconds) {
+    moveTimeLimit = milliseconds;
     callsUntilClockRead = 0;
 }
 
@@ -55,5 +55,5 @@ bool move_time_exhausted() {
         return false;
     }
     callsUntilClockRead = CLOCK_READ_INTERVAL - 1;
-    return moveTimeLimit != NO_TIME_LIMIT && elapsed_centiseconds() >= moveTimeLimit;
+    return moveTimeLimit != NO_TIME_LIMIT && clock_milliseconds() - clockStart >= moveTimeLimit;
 }

@@ -18,6 +18,6 @@ int lap_time();
 // read only on one call in CLOCK_READ_INTERVAL, the first after set_move_time_limit included.
 constexpr int NO_TIME_LIMIT = 2147483647;
 constexpr int CLOCK_READ_INTERVAL = 1024;
-extern int moveTimeLimit;  // centiseconds since start_clock; NO_TIME_LIMIT when none
-void set_move_time_limit(int centiseconds);
+extern int moveTimeLimit;  // milliseconds since start_clock; NO_TIME_LIMIT when none
+void set_move_time_limit(int milliseconds);
 bool move_time_exhausted();

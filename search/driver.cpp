@@ -2,6 +2,8 @@
 // with the bench.
 #include "search/driver.h"
 
+#include <algorithm>
+
 #include "board/make_move.h"
 #include "board/position.h"
 #include "eval/evaluate.h"
@@ -41,6 +43,14 @@ int endgame_budget(int clockLeft, int budget) {
     if (clockLeft > 13000) budget = 500;
     if (clockLeft > 18000) budget = 520;
     return budget;
+}
+
+void budget_for_book_move(int clockLeft) { timeBudget = middlegame_budget(clockLeft, timeBudget); }
+
+int move_time_limit(int clockLeft, int budget) {
+    long long limit = clockLeft * 10LL / 4;
+    if (budget > 0) limit = std::min(limit, budget * 30LL);
+    return int(std::min(limit, (long long)NO_TIME_LIMIT - 1));
 }
 
 // The first generated move that does not leave the mover's king attacked; (0, 0) if none.
@@ -135,8 +145,7 @@ Decision choose_move(int side, int clockLeft) {
     if (gamePly <= 4 && timeBudget > 200) timeBudget = 150;
     searchReporter->budget(clockLeft, timeBudget);
 
-    // Never more than a quarter of the clock on one move, whatever the budget says.
-    set_move_time_limit(clockLeft / 4);
+    set_move_time_limit(move_time_limit(clockLeft, timeBudget));
     searchAbandoned = false;
     Deepening found = deepen(side, window, MAX_DEPTH, budget_left);
     set_move_time_limit(NO_TIME_LIMIT);

@@ -27,6 +27,14 @@ Decision choose_move(int side, int clockLeft);
 int middlegame_budget(int clockLeft, int previous);
 int endgame_budget(int clockLeft, int previous);
 
+// A book move is a move choice too: it applies the middlegame steps for the clock as it
+// stands, silently and without the opening cap, so the searches after it carry a budget over.
+void budget_for_book_move(int clockLeft);
+
+// The hard limit on one move choice, in milliseconds: a quarter of the clock, and never more
+// than three budgets when there is a budget at all. The search in progress is abandoned there.
+int move_time_limit(int clockLeft, int budget);
+
 // The two halves of a move choice, shared with the bench. start_move_choice resets the
 // choice's counters and starts its clock, centres the first window on searchScore and
 // switches to endgame mode when either side has three pieces or fewer; it returns the

@@ -3,6 +3,7 @@
 every transcript whose standard output, standard error, exit status or written files differ.
 
     tools/compare_builds.py OLD_ZEMUR NEW_ZEMUR [--games N] [--seed S] [--jobs J]
+                            [--clock-from CS] [--no-book]
 
 Both binaries run under tools/fake_clock.c (built on the fly with cc), a virtual clock that
 moves a fixed step at every reading, so the depth each move choice reaches depends on the
@@ -11,7 +12,10 @@ transcripts to vary the depth. The transcripts cover console and xboard mode, wi
 without -d, with and without the random command, with and without -b, with and without a
 book (a random one, and the shipped zemurbook.txt when there is one), book building, and
 games from random positions (random legal moves listed by the NEW build's zemur-perft, taken
-from the directory of NEW_ZEMUR). Exit status 0 when no transcript differs."""
+from the directory of NEW_ZEMUR). --clock-from keeps only the transcripts in which the engine's
+clock never reads below CS centiseconds (the clock it starts with, 12000, included), --no-book
+only those that play without a book; the others are still generated, so a transcript keeps its
+number. Exit status 0 when no transcript differs."""
 
 import argparse
 import concurrent.futures
@@ -43,7 +47,9 @@ def build_clock(workdir):
 
 def legal_moves(perft, moves):
     out = subprocess.run([perft, "1"] + moves, capture_output=True, text=True, timeout=60).stdout
-    return [line.split(":")[0] for line in out.splitlines() if not line.startswith("perft")]
+    # One "move: leaves" line per legal move; the total and the timing line follow them.
+    return [line.split(":")[0] for line in out.splitlines()
+            if ":" in line and not line.startswith("perft")]
 
 
 def random_line(perft, rng, plies):
@@ -120,6 +126,12 @@ def make_transcripts(perft, count, seed):
     return transcripts
 
 
+def lowest_clock(stdin):
+    clocks = [12000] + [int(line.split()[1]) for line in stdin.splitlines()
+                        if line.startswith("time ")]
+    return min(clocks)
+
+
 def run_one(binary, clock, args, stdin, files, step):
     with tempfile.TemporaryDirectory() as top:
         work = os.path.join(top, "work")
@@ -165,12 +177,18 @@ def main():
     parser.add_argument("--games", type=int, default=200)
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--jobs", type=int, default=8)
+    parser.add_argument("--clock-from", type=int, default=None)
+    parser.add_argument("--no-book", action="store_true")
     opts = parser.parse_args()
     old, new = os.path.abspath(opts.old), os.path.abspath(opts.new)
     perft = os.path.join(os.path.dirname(new), "zemur-perft")
     with tempfile.TemporaryDirectory() as workdir:
         clock = build_clock(workdir)
         transcripts = make_transcripts(perft, opts.games, opts.seed)
+        if opts.clock_from is not None:
+            transcripts = [t for t in transcripts if lowest_clock(t[2]) >= opts.clock_from]
+        if opts.no_book:
+            transcripts = [t for t in transcripts if "-xbook" in t[1]]
         with concurrent.futures.ThreadPoolExecutor(opts.jobs) as pool:
             reports = [r for r in pool.map(lambda t: compare(old, new, clock, t), transcripts) if r]
     for r in reports:

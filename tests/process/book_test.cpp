@@ -249,3 +249,61 @@ TEST(BookLoad, LinesBeyondTheCapacityAreIgnored) {
                 << c.linesBefore << "\n" << rest;
     }
 }
+
+// A book move leaves the budget the clock calls for, as a search would, and prints nothing of
+// it: the first search after book moves from 6000 (xboard's 40 moves in 1 minute, charging a
+// centisecond per book move) carries 250 over through the range 4900 to 5999. Without a book
+// move before it, a first search in that range keeps the budget 0. The book line ends where
+// the engine, playing black, mates in one (1. a3 e5 2. f3 a6 3. g4), so the search is short.
+TEST(BookMove, BookMovesLeaveABudgetForTheFirstSearch) {
+    struct Case { const char* name; bool book; int firstClock; int budget; };
+    const Case cases[] = {
+        {"book moves from 6000", true, 6000, 250},
+        {"book moves from 5999", true, 5999, 0},
+        {"no book, first search at 5999", false, 5999, 0},
+    };
+    const char* const opponentMoves[] = {"a2a3", "f2f3", "g2g4"};
+    const char* const bookMoves[] = {"e7e5", "a7a6"};
+    for (const auto& c : cases) {
+        std::string first = std::to_string(c.firstClock);
+        std::string input = "xboard\ntime " + first + "\n";
+        std::string expected = (c.book ? LOADED : std::string(INITIAL_BOARD)) + "\n" +
+                               "z Time left =" + first + "\n";
+        int searchClock = c.firstClock;
+        if (c.book) {
+            std::string usrpath;
+            for (int i = 0; i < 3; i++) {
+                if (i > 0) {
+                    input += "time 5999\n";
+                    expected += "z Time left =5999\n";
+                }
+                input += std::string(opponentMoves[i]) + "\n";
+                expected += adding(opponentMoves[i], usrpath, 0);
+                usrpath += opponentMoves[i];
+                if (i < 2) {
+                    expected += book_reply(bookMoves[i]);
+                    usrpath += std::string(bookMoves[i]) + " ";
+                }
+            }
+            expected += "leaving book\n";
+            searchClock = 5999;
+        } else {
+            input += "a2a3\n";
+        }
+        input += "quit\n";
+        EngineSetup setup;
+        if (c.book) setup.files["zemurbook.txt"] = "1a2a3e7e5 f2f3a7a6\n";
+        std::vector<std::string> args;
+        if (!c.book) args.push_back("-xbook");
+        auto run = run_engine(args, input, setup);
+        EXPECT_EQ(run.exitStatus, 0) << c.name;
+        ASSERT_TRUE(starts_with(run.out, expected)) << c.name << "\n" << run.out;
+        const std::string budgetLine = "z I've got " + std::to_string(searchClock) +
+                                       " so I'll stop after " + std::to_string(c.budget) +
+                                       " csec\n";
+        std::string rest = run.out.substr(expected.size());
+        EXPECT_TRUE(starts_with(rest, budgetLine)) << c.name << "\n" << run.out;
+        EXPECT_TRUE(std::regex_search(rest, std::regex("\nmove [a-h][1-8][a-h][1-8] \n")))
+            << c.name << "\n" << run.out;
+    }
+}

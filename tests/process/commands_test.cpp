@@ -2,8 +2,10 @@
 // which the command words are tried, and lines longer than the input buffer.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "tests/support/diagram.h"
 #include "tests/support/engine_process.h"
@@ -186,8 +188,47 @@ TEST(Commands, SideCommandsEndForceMode) {
     EXPECT_EQ(count_move_lines(run.out.substr(answer)), 1);
 }
 
-// A game has room for 11,999 moves (two steps of room are kept for an en-passant capture):
-// past that, a move and "go" get one and the same refusal, naming the command line.
+// At the length limit a move or "go" is refused and nothing else happens: no header, no
+// board, force mode as it was, in server mode too. Below it, a move is answered as usual. The
+// knight shuffle g1f3 g8f6 f3g1 f6g8 fills the game; 11,998 moves leave white to play f3g1.
+TEST(Commands, GameLengthLimitOnlyRefuses) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        int shuffled;        // moves of the shuffle sent in force mode after "xboard"
+        std::string then;    // sent after them
+        std::string output;  // pattern for everything printed after the start-up board
+    };
+    const std::string search = R"(z I've got 100 so I'll stop after 30 csec\n)"
+                               R"((z [^\n]*\n|-?\d+ -?\d+ \d+ \d+ from -?\d+ to -?\d+\n)*)"
+                               R"(move [a-h][1-8][a-h][1-8] \n)";
+    const Case cases[] = {
+        {"a move accepted at 11,998 moves is answered", {"-xbook"}, 11998,
+         "white\ntime 100\nf3g1\ngo\n",
+         "\nz Time left =100\n" + search + R"(Error \(game too long\): go\n)"},
+        {"console go at 11,999 moves", {"-xbook"}, 11999, "zemur_no_interface\ngo\n",
+         R"(\n\nError \(game too long\): go\n)"},
+        {"server mode go at 11,999 moves", {"-xbook", "-s"}, 11999, "go\n",
+         R"(\nError \(game too long\): go\n)"},
+        {"a refused go keeps force mode", {"-xbook"}, 11999, "go\nundo\nf3g1\n",
+         R"(\nError \(game too long\): go\n)"},
+    };
+    const char* const shuffle[] = {"g1f3", "g8f6", "f3g1", "f6g8"};
+    for (const auto& c : cases) {
+        std::string input = "xboard\nforce\n";
+        for (int i = 0; i < c.shuffled; i++) input += std::string(shuffle[i % 4]) + "\n";
+        auto run = run_engine(c.args, input + c.then + "quit\n");
+        EXPECT_EQ(run.exitStatus, 0) << c.name;
+        EXPECT_EQ(run.err, "") << c.name;
+        ASSERT_EQ(run.out.substr(0, std::strlen(INITIAL_BOARD)), INITIAL_BOARD) << c.name;
+        EXPECT_TRUE(std::regex_match(run.out.substr(std::strlen(INITIAL_BOARD)),
+                                     std::regex(c.output)))
+            << c.name << "\n" << run.out.substr(std::strlen(INITIAL_BOARD));
+    }
+}
+
+// A game takes 11,999 moves: past that, a move and "go" get one and the same refusal, naming
+// the command line.
 TEST(Commands, FullGameRefusesMovesAndGoAlike) {
     const char* const shuffle[] = {"g1f3", "g8f6", "f3g1", "f6g8"};
     std::string input = "xboard\nforce\n";

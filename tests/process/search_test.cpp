@@ -315,15 +315,20 @@ void replay(const std::string& moves) {
 
 }  // namespace
 
-// A move choice never takes more than a quarter of the clock: with a few centiseconds left
-// the engine answers with a legal move before it could finish more than the first iteration.
-TEST(Search, AlmostNoClockStillPlaysALegalMove) {
-    struct Case { const char* name; const char* moves; int clock; };
+// A move choice never runs past a quarter of the clock nor past three budgets: no thinking
+// line shows more time than that, and a legal move is played even with no clock at all.
+TEST(Search, ShortClocksStayWithinTheHardLimit) {
+    struct Case { const char* name; const char* moves; int clock; int latestLine; };
     const Case cases[] = {
-        {"opening, 3 cs", ITALIAN, 3},
-        {"opening, 0 cs", ITALIAN, 0},
-        {"heavy first iteration, 0 cs", PAWN_STORM, 0},
-        {"heavy first iteration, 40 cs", PAWN_STORM, 40},
+        // 7 ms: time for a few iterations, each finished within the first centisecond or so.
+        {"opening, 3 cs", ITALIAN, 3, 1},
+        // 0 ms: the first search call gives up, no iteration is shown.
+        {"opening, 0 cs", ITALIAN, 0, -1},
+        {"heavy first iteration, 0 cs", PAWN_STORM, 0, -1},
+        {"heavy first iteration, 40 cs", PAWN_STORM, 40, 10},
+        // Budget 30 cs: three budgets, 90 cs, come before a quarter of the clock, 250 cs.
+        {"opening, 1000 cs", ITALIAN, 1000, 90},
+        {"heavy first iteration, 1000 cs", PAWN_STORM, 1000, 90},
     };
     for (const auto& c : cases) {
         std::string clock = std::to_string(c.clock);
@@ -336,16 +341,26 @@ TEST(Search, AlmostNoClockStillPlaysALegalMove) {
             " so I'll stop after [0-9]+ csec\n((.*\n)*)move ([a-h][1-8][a-h][1-8]) \n$")))
             << c.name << "\n" << run.out;
         std::vector<std::string> between = lines_of(m[1]);
-        EXPECT_LE(between.size(), 1u) << c.name << "\n" << run.out;
-        for (const auto& line : between) EXPECT_TRUE(std::regex_match(line, THINKING)) << line;
+        if (c.latestLine < 0) {
+            EXPECT_EQ(between.size(), 0u) << c.name << "\n" << run.out;
+        }
+        for (const auto& line : between) {
+            std::smatch t;
+            ASSERT_TRUE(std::regex_match(line, t, THINKING) ||
+                        std::regex_match(line, std::regex("z \\*.*fail.*")))
+                << c.name << ": " << line;
+            if (!t.empty()) {
+                EXPECT_LE(std::stoi(t[3]), c.latestLine) << c.name << ": " << line;
+            }
+        }
         replay(c.moves);
         EXPECT_TRUE(play_if_legal(m[3], 0)) << c.name << ": " << m[3];
     }
 }
 
-// With an ordinary clock the limit never bites: the iterations are the ones the engine has
-// always printed for this position (depth, score, nodes and move; time aside), as far as
-// this machine gets within the budget, and the move is the last one's.
+// With an ordinary clock the iterations are the ones the engine has always printed for this
+// position (depth, score, nodes and move; time aside), as far as this machine gets within the
+// budget and the hard limit, and the move is the last one's.
 TEST(Search, OrdinaryClockSearchesAsItAlwaysDid) {
     const char* const expected[] = {
         "2 -10 T 6978 from 6 to 21",     "3 9 T 209274 from 6 to 21",

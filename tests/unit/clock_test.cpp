@@ -107,9 +107,9 @@ TEST_F(SearchClock, ForcedMoveShiftExhaustsSecondBasedBudgets) {
 // CLOCK_READ_INTERVAL calls, so a search notices it within that many nodes.
 TEST_F(SearchClock, MoveTimeLimitIsReadOncePerInterval) {
     start_clock();
-    set_move_time_limit(100);
+    set_move_time_limit(1000);
     EXPECT_FALSE(move_time_exhausted()) << "1 s left on the limit";
-    clockStart -= 2000;  // 20 s used: past the limit from now on
+    clockStart -= 2000;  // 2 s used: past the limit from now on
     for (int call = 1; call < CLOCK_READ_INTERVAL; call++)
         ASSERT_FALSE(move_time_exhausted()) << "call " << call << " should not read the clock";
     EXPECT_TRUE(move_time_exhausted());
@@ -124,6 +124,19 @@ TEST_F(SearchClock, MoveTimeLimitIsReadOncePerInterval) {
         set_move_time_limit(limit);
         EXPECT_TRUE(move_time_exhausted()) << limit;
     }
+    set_move_time_limit(NO_TIME_LIMIT);
+}
+
+// The limit is in milliseconds and is reached when that many have passed since the start.
+TEST_F(SearchClock, MoveTimeLimitCountsMilliseconds) {
+    start_clock();
+    set_move_time_limit(7);
+    clockStart -= 7;
+    EXPECT_TRUE(move_time_exhausted()) << "7 ms used of 7";
+    start_clock();
+    set_move_time_limit(500);
+    clockStart -= 300;
+    EXPECT_FALSE(move_time_exhausted()) << "300 ms used of 500";
     set_move_time_limit(NO_TIME_LIMIT);
 }
 

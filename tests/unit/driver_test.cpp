@@ -90,6 +90,57 @@ TEST_F(Driver, BudgetSteps) {
     EXPECT_EQ(middlegame_budget(11000, middlegame_budget(7000, 0)), 250);
 }
 
+// The hard limit in milliseconds: a quarter of the clock, and at most three budgets when the
+// budget is above 0.
+TEST_F(Driver, MoveTimeLimit) {
+    struct Case { const char* name; int timeLeft, budget, limit; };
+    const Case cases[] = {
+        {"3 cs left still leave some time", 3, 50, 7},
+        {"1 cs", 1, 30, 2},
+        {"no clock at all", 0, 30, 0},
+        {"a clock below zero", -8, 30, -20},
+        {"budget 0: only the quarter", 5999, 0, 14997},
+        {"three budgets below the quarter", 1000, 30, 900},
+        {"three budgets below the quarter at the default clock", 12000, 150, 4500},
+        {"quarter below three budgets", 400, 150, 1000},
+        {"quarter and three budgets equal", 1200, 100, 3000},
+        {"a huge clock stays a limit", 2147483647, 0, NO_TIME_LIMIT - 1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(move_time_limit(c.timeLeft, c.budget), c.limit) << c.name;
+}
+
+// A book move sets the budget for the clock as it stands, without the opening cap, so the
+// search that follows it in the carry-over range 4900 to 5999 has something to carry over.
+TEST_F(Driver, BookMoveLeavesABudget) {
+    struct Case { const char* name; std::vector<int> bookClocks; int searchClock, budget; };
+    const Case cases[] = {
+        {"book moves from 6000, search at 5999", {6000, 5999, 5999}, 5999, 250},
+        {"book moves from 6000, search at 5500", {6000, 5999, 5800}, 5500, 250},
+        {"a book move below 4900 sets that range's budget", {6000, 4000}, 5500, 150},
+        {"no book move: the budget stays 0", {}, 5999, 0},
+    };
+    for (const auto& c : cases) {
+        timeBudget = 0;
+        gamePly = 1;
+        testing::internal::CaptureStdout();
+        for (int clock : c.bookClocks) budget_for_book_move(clock);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << c.name << ": silently";
+        place_pieces(FORCED_MIDDLEGAME);
+        gamePly = 9;
+        timeLeft = c.searchClock;
+        std::string line = "z I've got " + std::to_string(c.searchClock) + " so I'll stop after " +
+                           std::to_string(c.budget) + " csec\n";
+        std::string out = choose(0);
+        EXPECT_EQ(out.substr(0, line.size()), line) << c.name << "\n" << out;
+    }
+    // The opening cap belongs to the searches: the first move of a game at 6000 leaves 250.
+    timeBudget = 0;
+    gamePly = 1;
+    budget_for_book_move(6000);
+    EXPECT_EQ(timeBudget, 250);
+}
+
 // The budget line, and the budget kept for the next move choice, with the opening cap.
 TEST_F(Driver, MoveChoiceBudgetLine) {
     struct Case {
@@ -237,17 +288,17 @@ TEST_F(Driver, FirstIterationOutsideItsWindowShowsNoMove) {
 }
 
 
-// With a clock of 3 centiseconds or less the limit is 0: the first search call gives up, no
-// thinking line is printed, the score goes back to the static one, nothing is stored, and the
-// first generated move that does not leave the own king attacked is played.
+// With no clock left the limit is 0: the first search call gives up, no thinking line is
+// printed, the score goes back to the static one, nothing is stored, and the first generated
+// move that does not leave the own king attacked is played.
 TEST_F(Driver, NoTimeAtAllPlaysTheFirstLegalMove) {
     // White is in check from the rook on e8: the pawn moves and Ke2 are illegal.
     place_pieces("4r2k/8/8/8/8/8/P7/4K3");
     gamePly = 9;
-    timeLeft = 3;
+    timeLeft = 0;
     int staticScore = evaluate_for(0) + 500;  // endgame: three pieces or fewer
     std::string out = choose(0);
-    EXPECT_EQ(out, "z I've got 3 so I'll stop after 50 csec\nmove e1f1 \n");
+    EXPECT_EQ(out, "z I've got 0 so I'll stop after 50 csec\nmove e1f1 \n");
     EXPECT_EQ(searchScore, staticScore);
     EXPECT_EQ(placement_of_board(), "4r2k/8/8/8/8/8/P7/5K2");
     for (int slot = 0; slot < 32768; slot++)
