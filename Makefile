@@ -1,4 +1,5 @@
-# A thin wrapper around CMake. The engine ends up in build/zemur.
+# A thin wrapper around CMake. The engine ends up in build/zemur, compiled with a profile of
+# its own bench and perft runs where the compiler allows (CMakeLists.txt, ZEMUR_PGO).
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
@@ -13,7 +14,7 @@ TEST_PACKAGES ?= libgtest-dev xboard xvfb fairymax groff-base pgn-extract
 BOOK_GAMES ?= data/book-games.pgn
 BOOK ?= zemurbook.txt
 
-.PHONY: all configure engine run test test-packages test-asan bench book pgo speed fuzz-book install clean \
+.PHONY: all configure engine run test test-packages test-asan bench book speed fuzz-book install clean \
 	windows windows-packages test-windows test-windows-packages deb deb-packages dist
 
 # A folder counts as configured only when CMake got as far as writing its build system; a
@@ -91,19 +92,6 @@ book: engine
 speed: all
 	@test -n "$(OLD)" || { echo "usage: make speed OLD=folder of an older build"; exit 2; }
 	tools/speed.sh $(OLD) $(BUILD)
-
-# Profile-guided build in $(PGO_BUILD): instrumented binaries play the bench and a perft,
-# then everything is compiled again with the profile they left.
-PGO_BUILD ?= build-pgo
-PGO_PROGRAMS = --target zemur --target zemur-bench --target zemur-perft
-pgo:
-	cmake -S . -B $(PGO_BUILD) -DCMAKE_BUILD_TYPE=Release -DZEMUR_TESTS=OFF -DZEMUR_PGO=GENERATE
-	find $(PGO_BUILD) -name '*.gcda' -delete
-	cmake --build $(PGO_BUILD) -j $(JOBS) --clean-first $(PGO_PROGRAMS)
-	./$(PGO_BUILD)/zemur-bench > /dev/null
-	./$(PGO_BUILD)/zemur-perft 5 > /dev/null
-	cmake -S . -B $(PGO_BUILD) -DZEMUR_PGO=USE
-	cmake --build $(PGO_BUILD) -j $(JOBS) --clean-first $(PGO_PROGRAMS)
 
 # The Windows release, cross-built with Debian's mingw-w64 (posix threads) in
 # $(WINDOWS_BUILD): a statically linked zemur.exe for any x86-64 Windows, packed with its
@@ -193,4 +181,4 @@ install: engine
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(PGO_BUILD) $(WINDOWS_BUILD) $(DEB_BUILD) $(DIST)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(WINDOWS_BUILD) $(DEB_BUILD) $(DIST)

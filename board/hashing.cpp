@@ -5,14 +5,14 @@
 #include "board/position.h"
 #include "board/random.h"
 
-std::uint64_t zobristIndexKeys[13][64];
+std::uint32_t zobristIndexKeys[13][64];
 std::uint64_t zobristKeys[13][64];
 
 void init_hash_keys() {
     seed_random(1);
     for (int sq = 0; sq < 64; sq++) {
         for (int row = 0; row < 13; row++) {
-            zobristIndexKeys[row][sq] = std::uint64_t(next_random());
+            zobristIndexKeys[row][sq] = std::uint32_t(next_random());
             std::uint64_t r1 = std::uint64_t(next_random());
             std::uint64_t r2 = std::uint64_t(next_random());
             std::uint64_t r3 = std::uint64_t(next_random());
@@ -22,8 +22,8 @@ void init_hash_keys() {
     history_clear();
 }
 
-std::uint64_t index_sum() {
-    std::uint64_t x = 0;
+std::uint32_t index_sum() {
+    std::uint32_t x = 0;
     for (int sq = 0; sq < 64; sq++) x ^= zobristIndexKeys[board.currBoard[sq] + 6][sq];
     return x;
 }
@@ -36,11 +36,4 @@ std::uint64_t hash_key() {
     return x;
 }
 
-// The same placement reached by a white and by a black move gets different home slots:
-// the two sums differ by at most 1023, less than the 2087 slots.
 int history_index(int side) { return history_index_of(index_sum(), side); }
-
-int history_index_of(std::uint64_t sum, int side) {
-    if (side == 0) sum ^= 1023;
-    return int(sum % 2087);
-}

@@ -3,7 +3,10 @@
 #pragma once
 #include <cstdint>
 
-extern std::uint64_t zobristIndexKeys[13][64];  // one 15-bit draw each
+// Each index key is one draw of next_random, INDEX_KEY_BITS wide, so every exclusive or of
+// them, and every slot number taken from one, stays below 1 << INDEX_KEY_BITS.
+constexpr int INDEX_KEY_BITS = 15;
+extern std::uint32_t zobristIndexKeys[13][64];  // one 15-bit draw each
 extern std::uint64_t zobristKeys[13][64];       // three 15-bit draws at bits 42, 21 and 0
 
 void init_hash_keys();       // seeds the generator with 1, draws the keys, empties the history
@@ -13,6 +16,11 @@ int history_index(int side); // home slot in the position history; side made the
 
 // The exclusive or of the placement's index keys, from which the two slot numbers above are
 // taken, so that one pass over the board can serve both.
-std::uint64_t index_sum();
-inline int hash_index_of(std::uint64_t sum) { return int(sum & 0xFFFFF); }
-int history_index_of(std::uint64_t sum, int side);
+std::uint32_t index_sum();
+inline int hash_index_of(std::uint32_t sum) { return int(sum & 0xFFFFF); }
+// The same placement reached by a white and by a black move gets different home slots:
+// the two sums differ by at most 1023, less than the 2087 slots.
+inline int history_index_of(std::uint32_t sum, int side) {
+    if (side == 0) sum ^= 1023;
+    return int(sum % 2087);
+}

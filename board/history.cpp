@@ -7,6 +7,10 @@
 #include "board/fault.h"
 
 HistoryEntry positionHistory[HISTORY_SLOTS];
+std::uint64_t historySlotsTaken[HISTORY_SLOTS / 64];
+
+static void mark_taken(int slot) { historySlotsTaken[slot >> 6] |= std::uint64_t(1) << (slot & 63); }
+static void mark_free(int slot) { historySlotsTaken[slot >> 6] &= ~(std::uint64_t(1) << (slot & 63)); }
 
 static int next_slot(int i) { return i + 1 == HISTORY_SLOTS ? 0 : i + 1; }
 
@@ -18,6 +22,7 @@ static int lastAddedSlot = -1;
 
 void history_clear() {
     for (auto& e : positionHistory) e = HistoryEntry{HISTORY_EMPTY, 0, 0};
+    for (auto& bits : historySlotsTaken) bits = 0;
     lastAddedSlot = -1;
 }
 
@@ -31,6 +36,7 @@ void history_add(int home, std::uint64_t key) {
         }
         if (e.home == HISTORY_EMPTY) {
             e = HistoryEntry{home, 1, key};
+            mark_taken(i);
             lastAddedSlot = i;
             return;
         }
@@ -82,4 +88,5 @@ void history_delete(int i) {
     }
     positionHistory[i].home = HISTORY_EMPTY;
     positionHistory[i].key = 0;
+    mark_free(i);
 }

@@ -16,9 +16,19 @@ constexpr int HISTORY_EMPTY = 2087;
 constexpr int HISTORY_SLOTS = 32768;     // slots probed, wrapping to 0 after the last
 
 extern HistoryEntry positionHistory[HISTORY_SLOTS];
+// One bit per slot, set while the slot holds an entry: a few hundred bytes to look at where
+// the entries themselves take tens of kilobytes.
+extern std::uint64_t historySlotsTaken[HISTORY_SLOTS / 64];
 
 void history_clear();
 void history_add(int home, std::uint64_t key);
 int history_count(int home, std::uint64_t key);
 void history_remove(int home, std::uint64_t key);  // one not stored ends in board_fault
 void history_delete(int slot);
+
+// False when no position with this home slot stands in the history: a probe starts at the
+// home slot, and every entry sits at its home or behind a run of taken slots that starts
+// there. The repetition test looks here before it builds the full key.
+inline bool history_may_hold(int home) {
+    return (historySlotsTaken[home >> 6] >> (home & 63)) & 1;
+}

@@ -16,7 +16,7 @@ int gamePly;
 // The hash values and the piece-square sum of the position each make_move produced, beside
 // its undo record. A record pushed by a bare do_move (the book builder) has none.
 struct PositionHashes {
-    std::uint64_t indexSum;
+    std::uint32_t indexSum;
     std::uint64_t key;
     bool known;
     int placementSum;
@@ -262,7 +262,7 @@ static int changed_squares(int from, int to, int squares[4]) {
 
 // A square whose code goes from `was` to `now` changes the index sum and the key by its two
 // entries of each key table.
-static void rehash_square(std::uint64_t& sum, std::uint64_t& key, int sq, int was, int now) {
+static void rehash_square(std::uint32_t& sum, std::uint64_t& key, int sq, int was, int now) {
     sum ^= zobristIndexKeys[was + 6][sq] ^ zobristIndexKeys[now + 6][sq];
     key ^= zobristKeys[was + 6][sq] ^ zobristKeys[now + 6][sq];
 }
@@ -277,7 +277,8 @@ int make_move(int side, int from, int to) {
     for (int i = 0; i < changed; i++) oldCodes[i] = board.currBoard[squares[i]];
     do_move(from, to);
     if (undoTop == before) return 0;
-    std::uint64_t sum, key;
+    std::uint32_t sum;
+    std::uint64_t key;
     int values = 0;
     const PositionHashes* previous = before >= 0 && positionHashes[before].known
                                          ? &positionHashes[before] : nullptr;
@@ -309,38 +310,43 @@ static bool top_hashes_known() { return undoTop >= 0 && positionHashes[undoTop].
 
 // The index sum and key of the current position: those make_move found, while its record
 // is on top, else computed afresh.
-static void current_sums(std::uint64_t& sum, std::uint64_t& key) {
-    if (top_hashes_known()) {
-        sum = positionHashes[undoTop].indexSum;
-        key = positionHashes[undoTop].key;
-    } else {
-        sum = index_sum();
-        key = hash_key();
-    }
+PlacementHashes current_placement_hashes() {
+    if (top_hashes_known()) return {positionHashes[undoTop].indexSum, positionHashes[undoTop].key};
+    return {index_sum(), hash_key()};
 }
 
 // make_move would add the new position under these values and then find it once more than
-// it stands now; its sums differ from the current ones on the from- and target squares.
-int history_count_after(int side, int from, int to) {
-    int target = target_square(from, to);
-    int piece = board.currBoard[from], captured = board.currBoard[target];
-    int promoted = promotion_code(from, to);
-    int placed = promoted != 0 ? promoted : piece;
-    std::uint64_t sum, key;
-    current_sums(sum, key);
-    rehash_square(sum, key, from, piece, 0);
-    rehash_square(sum, key, target, captured, placed);
-    int count = history_count(history_index_of(sum, side), key) + 1;
+// it stands now; its sums differ from the current ones on the from- and target squares. The
+// home slot comes from the index keys alone, and most home slots are free: only a taken one
+// needs the full key and the probe.
+int history_count_after(const PlacementHashes& now, int side, const LookAhead& move) {
+    int from = move.from, target = move.target;
+    std::uint32_t sum = now.indexSum ^ zobristIndexKeys[move.moved + 6][from] ^
+                        zobristIndexKeys[6][from] ^ zobristIndexKeys[move.captured + 6][target] ^
+                        zobristIndexKeys[move.placed + 6][target];
+    int home = history_index_of(sum, side);
+    int count = 1;
+    if (history_may_hold(home)) {
+        std::uint64_t key = now.key ^ zobristKeys[move.moved + 6][from] ^ zobristKeys[6][from] ^
+                            zobristKeys[move.captured + 6][target] ^
+                            zobristKeys[move.placed + 6][target];
+        count = history_count(home, key) + 1;
+    }
 #ifdef ZEMUR_CHECK_EVALUATION
-    make_move(side, from, to);
+    make_move(side, from, move.to);
     int made = history_count(lastHistoryIndex, lastHashKey);
     unmake_move(side);
     if (made != count) {
-        std::printf("error: history count after %d-%d found %d, made %d\n", from, to, count, made);
+        std::printf("error: history count after %d-%d found %d, made %d\n", from, move.to, count,
+                    made);
         std::abort();
     }
 #endif
     return count;
+}
+
+int history_count_after(int side, int from, int to) {
+    return history_count_after(current_placement_hashes(), side, look_ahead(from, to));
 }
 
 int current_placement_sum() {
@@ -350,15 +356,14 @@ int current_placement_sum() {
 }
 
 void current_hashes(int& index, std::uint64_t& key) {
-    std::uint64_t sum;
-    current_sums(sum, key);
-    index = hash_index_of(sum);
+    PlacementHashes now = current_placement_hashes();
+    index = hash_index_of(now.indexSum);
+    key = now.key;
 }
 
 void unmake_move(int side) {
-    std::uint64_t sum, key;
-    current_sums(sum, key);
-    history_remove(history_index_of(sum, side), key);
+    PlacementHashes now = current_placement_hashes();
+    history_remove(history_index_of(now.indexSum, side), now.key);
     undo_move();
     gamePly--;
 }

@@ -64,6 +64,12 @@ void unmake_move(int side);
 // then are reused; they are computed afresh where no make_move stands on top. make_move
 // itself takes them from the position before it and the squares the move changed.
 void current_hashes(int& index, std::uint64_t& key);
+// The same two values by the same rule, the index sum whole (board/hashing.h).
+struct PlacementHashes {
+    std::uint32_t indexSum;
+    std::uint64_t key;
+};
+PlacementHashes current_placement_hashes();
 // The piece-square sum (board/square_values.h) of the current position, by the same rule:
 // the one make_move found while it is of the tables' current version, else afresh.
 int current_placement_sum();
@@ -73,9 +79,20 @@ int current_placement_sum();
 // room on the stack, so that make_move would make it without complaint.
 inline bool can_look_ahead(int from, int to);
 
+// A move where can_look_ahead holds, as the functions that look past it read it: the square
+// it leaves and the one it lands on, with the codes that leave, are captured and arrive.
+struct LookAhead {
+    int from, to;  // the move itself
+    int target;    // target_square(from, to)
+    int moved, captured, placed;
+};
+inline LookAhead look_ahead(int from, int to);
+
 // What history_count(lastHistoryIndex, lastHashKey) gives right after make_move(side, from,
-// to), found without making the move; only where can_look_ahead holds.
+// to), found without making the move; only where can_look_ahead holds. A caller testing many
+// moves of one position passes its current_placement_hashes(), read once.
 int history_count_after(int side, int from, int to);
+int history_count_after(const PlacementHashes& now, int side, const LookAhead& move);
 
 // True when the king and rook of this castling stand on their start squares with nothing
 // between them: only then can do_castle make it and undo_move take it back exactly.
@@ -100,4 +117,11 @@ inline int target_square(int from, int to) {
 inline bool can_look_ahead(int from, int to) {
     return from != CASTLING && undoTop + 1 < UNDO_CAPACITY && board.currBoard[from] != 0 &&
            target_square(from, to) != from;
+}
+
+inline LookAhead look_ahead(int from, int to) {
+    int target = target_square(from, to);
+    int moved = board.currBoard[from];
+    int promoted = promotion_code(from, to);
+    return {from, to, target, moved, board.currBoard[target], promoted != 0 ? promoted : moved};
 }

@@ -1,15 +1,9 @@
-// board/square_values.cpp: the table pointers, zero until the evaluation sets them.
+// board/square_values.cpp: the square values, zero until the evaluation writes them.
 #include "board/square_values.h"
 
 #include "board/position.h"
 
-static const int noValues[64] = {};
-
-SquareTable squareTables[13] = {
-    {noValues, 0, 0}, {noValues, 0, 0}, {noValues, 0, 0}, {noValues, 0, 0}, {noValues, 0, 0},
-    {noValues, 0, 0}, {noValues, 0, 0}, {noValues, 0, 0}, {noValues, 0, 0}, {noValues, 0, 0},
-    {noValues, 0, 0}, {noValues, 0, 0}, {noValues, 0, 0},
-};
+int squareValues[13][64];
 int squareTablesVersion;
 
 // Read from the piece sets, as the evaluation reads them.

@@ -1,23 +1,16 @@
 // board/square_values.h: the piece-square sum of the placement, which make_move keeps up to
 // date from the squares each move changes, beside the hash values. The evaluation owns the
-// tables: it points each piece code at the table it reads (squareTables) and raises
-// squareTablesVersion whenever it does so or changes their contents, after which every sum
-// stored before is computed afresh when next asked for.
+// tables: it writes the signed value of every piece code on every square into squareValues
+// and raises squareTablesVersion whenever it does so, after which every sum stored before is
+// computed afresh when next asked for.
 #pragma once
 
-struct SquareTable {
-    const int* values;  // 64 entries; a table of zeros for the codes not summed
-    int turn;           // 0, or 63 for a table read at the 180-degree turned square 63 - s
-    int sign;           // +1 for white codes, -1 for black ones
-};
-
-extern SquareTable squareTables[13];  // by piece code + 6
+// By piece code + 6, then square: white codes count positive, black ones negative; the rows
+// of the codes not summed (the kings, the empty square) hold zeros.
+extern int squareValues[13][64];
 extern int squareTablesVersion;
 
-inline int square_value(int code, int sq) {
-    const SquareTable& t = squareTables[code + 6];
-    return t.sign * t.values[sq ^ t.turn];
-}
+inline int square_value(int code, int sq) { return squareValues[code + 6][sq]; }
 
 // Sum of square_value over every piece on the board, computed afresh.
 int placement_sum();

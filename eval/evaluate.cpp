@@ -26,34 +26,58 @@ static constexpr FlatTable ENDGAME_BISHOPS = flat_table(ENDGAME_BISHOP);
 static constexpr FlatTable ENDGAME_ROOKS = flat_table(ENDGAME_ROOK);
 static constexpr FlatTable ENDGAME_QUEENS = flat_table(ENDGAME_QUEEN);
 
-static int pointedTableSet = -1;  // the tableSet squareTables was last pointed for
+static int pointedTableSet = -1;  // the tableSet squareValues was last written for
 
-// Which table each code reads under the current tableSet: kings are left out of the kept
-// sum, since they count only in endgame mode, which can change at any time.
-static void point_square_tables() {
+// What one piece on one square adds to evaluate(), by code + 6 and square: its square value,
+// and for a king its endgame term while that counts. Written after squareValues, and again
+// whenever endgame mode comes or goes.
+static int pieceTerms[13][64];
+static int pieceTermsKings = -1;  // 1 when pieceTerms holds the king terms, -1 before any
+
+// The signed value of every code on every square under the current tableSet: kings are left
+// out of the kept sum, since they count only in endgame mode, which can change at any time.
+static void write_square_values() {
     bool endgame = tableSet == ENDGAME_TABLES;
     const int* knights = endgame ? ENDGAME_KNIGHTS.values : knightValues;
     const int* bishops = endgame ? ENDGAME_BISHOPS.values : bishopValues;
     const int* whiteRooks = endgame ? ENDGAME_ROOKS.values : whiteRookValues;
     const int* blackRooks = endgame ? ENDGAME_ROOKS.values : blackRookValues;
     const int* queens = endgame ? ENDGAME_QUEENS.values : queenValues;
-    const SquareTable white[5] = {{whitePawnValues, 0, 1}, {whiteRooks, 0, 1},
-                                  {knights, 0, 1}, {bishops, 0, 1}, {queens, 0, 1}};
-    const SquareTable black[5] = {{blackPawnValues, 0, -1}, {blackRooks, 0, -1},
-                                  {knights, 63, -1}, {bishops, 63, -1}, {queens, 63, -1}};
+    // Pawns and rooks have a table of each colour read at the square itself; black knights,
+    // bishops and queens read the white table at the turned square 63 - s.
+    const int* white[5] = {whitePawnValues, whiteRooks, knights, bishops, queens};
+    const int* black[5] = {blackPawnValues, blackRooks, knights, bishops, queens};
+    const int blackTurn[5] = {0, 0, 63, 63, 63};
     for (int k = 0; k < 5; k++) {
-        squareTables[6 + 1 + k] = white[k];
-        squareTables[6 - 1 - k] = black[k];
+        for (int sq = 0; sq < 64; sq++) {
+            squareValues[6 + 1 + k][sq] = white[k][sq];
+            squareValues[6 - 1 - k][sq] = -black[k][sq ^ blackTurn[k]];
+        }
     }
     pointedTableSet = tableSet;
     squareTablesVersion++;
+    pieceTermsKings = -1;
 }
 
-// tableSet may be switched by anyone at any time (the driver, a test, the bench): the
-// pointers follow it before the next score, and the sums kept before the switch are then
-// computed afresh.
+static void write_piece_terms() {
+    bool kings = endgameMode != 0;
+    for (int row = 0; row < 13; row++)
+        for (int sq = 0; sq < 64; sq++) pieceTerms[row][sq] = squareValues[row][sq];
+    if (kings) {
+        for (int sq = 0; sq < 64; sq++) {
+            pieceTerms[6 + 6][sq] += kingValues[sq];
+            pieceTerms[6 - 6][sq] -= kingValues[63 - sq];
+        }
+    }
+    pieceTermsKings = kings;
+}
+
+// tableSet and endgameMode may be switched by anyone at any time (the driver, a test, the
+// bench): the values follow them before the next score, and the sums kept before a switch
+// of tables are then computed afresh.
 static void follow_table_set() {
-    if (pointedTableSet != tableSet) point_square_tables();
+    if (pointedTableSet != tableSet) write_square_values();
+    if (pieceTermsKings != (endgameMode != 0)) write_piece_terms();
 }
 
 static int sum(Bitboard pieces, const int table[64], bool turned) {
@@ -108,17 +132,6 @@ int evaluate() {
 
 int evaluate_for(int side) { return side == 0 ? evaluate() : -evaluate(); }
 
-// What one piece on one square adds to evaluate(): its table entry, and for a king its
-// endgame term while that counts.
-static int piece_term(int code, int sq) {
-    int term = square_value(code, sq);
-    if (endgameMode != 0) {
-        if (code == 6) term += kingValues[sq];
-        else if (code == -6) term -= kingValues[63 - sq];
-    }
-    return term;
-}
-
 static int evaluate_by_making(int side, int from, int to) {
     make_move(side, from, to);
     int score = evaluate_for(side);
@@ -126,25 +139,27 @@ static int evaluate_by_making(int side, int from, int to) {
     return score;
 }
 
+static int piece_term(int code, int sq) { return pieceTerms[code + 6][sq]; }
+
 // An ordinary move changes two squares: the from-square empties and the target takes the
-// mover, or the piece it promotes to. Castling, and the cases where make_move would refuse
-// or complain, are played out instead.
-int evaluate_after(int side, int from, int to) {
-    if (!can_look_ahead(from, to)) return evaluate_by_making(side, from, to);
-    int piece = board.currBoard[from];
-    int target = target_square(from, to);
-    int promoted = promotion_code(from, to);
-    int placed = promoted != 0 ? promoted : piece;
-    int captured = board.currBoard[target];
-    int score = evaluate();  // first: it points the tables piece_term reads
-    score += piece_term(placed, target) - piece_term(captured, target) - piece_term(piece, from);
+// mover, or the piece it promotes to.
+int evaluate_after(int nodeScore, int side, const LookAhead& move) {
+    int score = nodeScore + piece_term(move.placed, move.target) -
+                piece_term(move.captured, move.target) - piece_term(move.moved, move.from);
     if (side != 0) score = -score;
 #ifdef ZEMUR_CHECK_EVALUATION
-    int played = evaluate_by_making(side, from, to);
+    int played = evaluate_by_making(side, move.from, move.to);
     if (score != played) {
-        std::printf("error: evaluation after %d-%d found %d, made %d\n", from, to, score, played);
+        std::printf("error: evaluation after %d-%d found %d, made %d\n", move.from, move.to, score,
+                    played);
         std::abort();
     }
 #endif
     return score;
+}
+
+// Castling, and the cases where make_move would refuse or complain, are played out.
+int evaluate_after(int side, int from, int to) {
+    if (!can_look_ahead(from, to)) return evaluate_by_making(side, from, to);
+    return evaluate_after(evaluate(), side, look_ahead(from, to));  // evaluate() writes pieceTerms
 }

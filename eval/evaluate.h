@@ -12,3 +12,8 @@ int evaluate_afresh();       // the same score from the piece bitboards alone
 // evaluate_for(side) as it would be after make_move(side, from, to), found without making
 // the move where only the move's two squares are needed.
 int evaluate_after(int side, int from, int to);
+// The same for a caller scoring many moves of one position: nodeScore is evaluate() of the
+// position, which also brings the tables it reads up to date; only where can_look_ahead
+// holds (board/make_move.h).
+struct LookAhead;
+int evaluate_after(int nodeScore, int side, const LookAhead& move);

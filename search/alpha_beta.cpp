@@ -35,9 +35,9 @@ int alpha_beta(int side, int ply, int alpha, int beta, int depth) {
         return 0;
     }
     int best = -1;
-    int index;
-    std::uint64_t key;
-    current_hashes(index, key);
+    const PlacementHashes here = current_placement_hashes();
+    const int index = hash_index_of(here.indexSum);
+    const std::uint64_t key = here.key;
     tt_prefetch(index);
     MoveList list;
     list_moves(side, list);
@@ -62,6 +62,8 @@ int alpha_beta(int side, int ply, int alpha, int beta, int depth) {
         }
     }
 
+    // Leaves only come below the nominal depth; their scores all start from this one.
+    const int nodeScore = ply >= depth ? evaluate() : 0;
     for (int i = 0; i < list.count; i++) {
         int from = list.moves[i].from, to = list.moves[i].to;
         int target = target_square(from, to);
@@ -74,10 +76,11 @@ int alpha_beta(int side, int ply, int alpha, int beta, int depth) {
                 (target >= 0 && board.currBoard[target] != 0 && ply >= depth) ? CAPTURE_EXTENSION : 0;
             if (ply >= depth + extension && can_look_ahead(from, to)) {
                 // A leaf: its repetition test and its score need not make the move.
-                if (history_count_after(side, from, to) >= 2) {
+                const LookAhead move = look_ahead(from, to);
+                if (history_count_after(here, side, move) >= 2) {
                     score = 0;
                 } else {
-                    score = evaluate_after(side, from, to);
+                    score = evaluate_after(nodeScore, side, move);
                     nodeCount++;
                 }
             } else {

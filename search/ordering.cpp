@@ -27,6 +27,8 @@ void order_moves_in_place(int side, int ply, MoveList& moves, int ttFrom, int tt
     int remaining = moves.count;
     int bestScore = LOWEST;
     int bestPos = 0;
+    // Below the two top plies every move is scored from the static score of this position.
+    const int nodeScore = ply != 0 && ply != 10 ? evaluate() : 0;
 
     for (int i = 0; i < moves.count; i++) {
         int from = moves.moves[i].from, to = moves.moves[i].to;
@@ -50,7 +52,8 @@ void order_moves_in_place(int side, int ply, MoveList& moves, int ttFrom, int tt
             unmake_move(side);
             if (searchAbandoned) return;  // out of time: the caller drops the list
         } else {
-            score = evaluate_after(side, from, to);
+            score = can_look_ahead(from, to) ? evaluate_after(nodeScore, side, look_ahead(from, to))
+                                             : evaluate_after(side, from, to);
         }
         scores[i] = score;
         if (score < DROPPED) remaining--;

@@ -61,6 +61,11 @@ static const BenchPosition positions[] = {
      "a4a6"},
 };
 
+// Slot numbers are taken from exclusive ors of the index keys, so they stay below the
+// keys' range: the rest of the table is never written, and clearing it would only cost time.
+static constexpr int REACHABLE_TT_SLOTS = 1 << INDEX_KEY_BITS;
+static_assert(REACHABLE_TT_SLOTS <= TT_SIZE, "index keys wider than the table");
+
 // Everything a search can see goes back to how start-up leaves it, so that every position
 // is searched the same way whatever was searched before it.
 static void fresh_state() {
@@ -72,7 +77,7 @@ static void fresh_state() {
     gamePly = 1;
     endgameMode = 0;
     tableSet = MIDDLEGAME_TABLES;
-    std::memset(transpositionTable, 0, sizeof transpositionTable);
+    std::memset(transpositionTable, 0, REACHABLE_TT_SLOTS * sizeof transpositionTable[0]);
     ttGeneration = 0;
     totalNodes[0] = totalNodes[1] = 0;
     totalCentiseconds[0] = totalCentiseconds[1] = 0;

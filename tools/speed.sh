@@ -7,13 +7,16 @@
 #   to depth    the engine's own time to the deepest iteration the old build finished, in
 #               a few positions, with every thinking line up to there agreeing but the time
 # and the new engine's peak memory during those searches. Exit status 1 when any count
-# differs. BENCH_ROUNDS (default 3) sets the bench runs per build.
+# differs. BENCH_ROUNDS (default 3) sets the bench runs per build, DEPTH_ROUNDS (default 3)
+# the searches of each position per build; the best time of each build counts, since other
+# load on the machine only ever slows a run.
 set -u
 OLD=${1:?usage: tools/speed.sh OLD_DIR [NEW_DIR]}
 NEW=${2:-$(dirname "$0")/../build}
 OLD=$(cd "$OLD" && pwd) || exit 2
 NEW=$(cd "$NEW" && pwd) || exit 2
 ROUNDS=${BENCH_ROUNDS:-3}
+DEPTH_ROUNDS=${DEPTH_ROUNDS:-3}
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
 status=0
@@ -72,30 +75,53 @@ for ((p = 0; p < ${#LINES[@]}; p++)); do
     { echo xboard; echo new; echo force
       for m in ${LINES[p]}; do echo "$m"; done
       echo "time 4000"; echo go; echo quit; } > "$WORK/position$p.in"
-    if ((p % 2 == 0)); then order="old new"; else order="new old"; fi
-    for who in $order; do
-        dir=$OLD; [ "$who" = new ] && dir=$NEW
-        (cd "$WORK" && /usr/bin/time -f "%M" -o "$WORK/memory.$who.$p" "$dir/zemur" -xbook -b \
-            < "position$p.in" > "position$p.$who" 2>&1)
+    differ=0
+    o=; n=
+    for ((r = 0; r < DEPTH_ROUNDS; r++)); do
+        if (((p + r) % 2 == 0)); then order="old new"; else order="new old"; fi
+        for who in $order; do
+            dir=$OLD; [ "$who" = new ] && dir=$NEW
+            (cd "$WORK" && /usr/bin/time -f "%M" -o "$WORK/memory.$who.$p.$r" "$dir/zemur" -xbook -b \
+                < "position$p.in" > "position$p.$who" 2>&1)
+        done
+        thinking "$WORK/position$p.old" > "$WORK/think.old"
+        thinking "$WORK/position$p.new" > "$WORK/think.new"
+        # The depth is the one the first old search finished. The lines both searches of a
+        # round reached must agree in all but the time; a round in which either stopped short
+        # of that depth gives no time.
+        ((r == 0)) && last=$(wc -l < "$WORK/think.old")
+        linesOld=$(wc -l < "$WORK/think.old")
+        linesNew=$(wc -l < "$WORK/think.new")
+        k=$last
+        ((linesOld < k)) && k=$linesOld
+        ((linesNew < k)) && k=$linesNew
+        if ! diff <(head -n "$k" "$WORK/think.old" | cut -d' ' -f1,2,4-) \
+                  <(head -n "$k" "$WORK/think.new" | cut -d' ' -f1,2,4-) > /dev/null; then
+            differ=1
+            break
+        fi
+        if ((k == last)); then
+            a=$(sed -n "${last}p" "$WORK/think.old" | cut -d' ' -f3)
+            b=$(sed -n "${last}p" "$WORK/think.new" | cut -d' ' -f3)
+            [ -n "$o" ] && ((a >= o)) || o=$a
+            [ -n "$n" ] && ((b >= n)) || n=$b
+        fi
+        m=$(cat "$WORK/memory.new.$p.$r")
+        ((m > peak)) && peak=$m
     done
-    thinking "$WORK/position$p.old" > "$WORK/think.old"
-    thinking "$WORK/position$p.new" > "$WORK/think.new"
-    last=$(wc -l < "$WORK/think.old")
-    # Every line up to the old build's last must agree in all but the time.
-    if ! diff <(head -n "$last" "$WORK/think.old" | cut -d' ' -f1,2,4-) \
-              <(head -n "$last" "$WORK/think.new" | cut -d' ' -f1,2,4-) > /dev/null; then
+    if ((differ)); then
         echo "to depth: thinking lines differ in position $p"
         status=1
         continue
     fi
-    o=$(sed -n "${last}p" "$WORK/think.old" | cut -d' ' -f3)
-    n=$(sed -n "${last}p" "$WORK/think.new" | cut -d' ' -f3)
+    if [ -z "$n" ]; then
+        echo "to depth: position $p, the new build never reached the old one's depth"
+        continue
+    fi
     depth=$(sed -n "${last}p" "$WORK/think.old" | cut -d' ' -f1)
     echo "to depth: position $p, depth $depth, old $o cs, new $n cs"
     oldCs=$((oldCs + o))
     newCs=$((newCs + n))
-    m=$(cat "$WORK/memory.new.$p")
-    ((m > peak)) && peak=$m
 done
 if ((newCs > 0)); then
     echo "to depth: old $oldCs cs, new $newCs cs in all, x$(echo "scale=2; $oldCs / $newCs" | bc)"

@@ -184,6 +184,38 @@ TEST(History, DeleteStopsAtAnEntryInItsHomeSlot) {
     EXPECT_EQ(history_count(301, 2), 1);
 }
 
+// The bitmap of taken slots, which the leaves' repetition test reads first, says of every
+// slot what the slot itself says, through collisions, the wrap at the end of the table, an
+// entry pulled back by a deletion and a count that only goes up and down.
+TEST(History, TakenSlotsBitmapFollowsTheSlots) {
+    struct Step {
+        bool add;
+        int home;
+        std::uint64_t key;
+    };
+    const int last = HISTORY_SLOTS - 1;
+    const Step steps[] = {
+        {true, 100, 1}, {true, 100, 2}, {true, 101, 3},  // slots 100, 101, 102
+        {true, 100, 1}, {false, 100, 1},                  // a count up and down: no change
+        {false, 101, 3}, {false, 100, 2}, {false, 100, 1},
+        {true, last, 10}, {true, last, 11}, {true, 63, 5}, {true, 64, 6},  // across the wrap
+        {false, last, 10},  // out of order: 11 is pulled back from slot 0 to the last slot
+        {false, 64, 6}, {false, 63, 5}, {false, last, 11},
+    };
+    reset_engine_state();
+    for (const Step& step : steps) {
+        if (step.add) history_add(step.home, step.key);
+        else history_remove(step.home, step.key);
+        for (int i = 0; i < HISTORY_SLOTS; i++)
+            ASSERT_EQ(history_may_hold(i), !slot_is_empty(i))
+                << "slot " << i << " after " << (step.add ? "adding " : "removing ") << step.key;
+    }
+    EXPECT_EQ(stored_entries(), 0);
+    history_add(7, 70);
+    init_hash_keys();  // empties the history, the bitmap with it
+    EXPECT_FALSE(history_may_hold(7));
+}
+
 TEST(History, NestedMakeUnmakeNeverShifts) {
     // Through the wrappers nothing is ever pulled back and nothing is printed.
     reset_engine_state();
