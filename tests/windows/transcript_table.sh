@@ -3,8 +3,8 @@
 # sessions through the Linux engine and through the Windows one under Wine, each in a fresh
 # folder, and compares standard output, standard error, exit status and the files left
 # behind, byte for byte once the Windows side's CR LF line ends are read as LF. The sessions
-# are chosen so that their output does not depend on the clock: searches run with one
-# centisecond on the clock, which makes the engine play the first move it finds at once,
+# are chosen so that their output does not depend on the clock: searches run with
+# nothing left on the clock, which makes the engine play the first move it finds at once,
 # and book moves come from a book of one line, which shuffling cannot reorder; UCI searches
 # are bounded by depth, and of their info lines only the time and the speed are left out
 # of the comparison. Exit status 0 when every session matches.
@@ -25,22 +25,22 @@ GAMES='[Event "Club game"]
 
 # name | options | book (book or -) | input, with \n for line ends
 SESSIONS=(
-  "console-game|-xbook|-|time 1\ne2e4\nd2d4\ng1f3\nf1c4\ne1g1\nquit\n"
-  "console-book|-|book|time 1\ne2e4\ng1f3\nf1b5\nb5a4\nquit\n"
+  "console-game|-xbook|-|time 0\ne2e4\nd2d4\ng1f3\nf1c4\ne1g1\nquit\n"
+  "console-book|-|book|time 0\ne2e4\ng1f3\nf1b5\nb5a4\nquit\n"
   "console-no-book-file|-|-|quit\n"
-  "console-undo-remove|-xbook|-|time 1\ne2e4\nd2d4\nundo\ngo\nremove\nc2c4\nquit\n"
-  "console-castling-words|-xbook|-|time 1\nforce\ne2e4\ne7e5\ng1f3\nb8c6\nf1c4\ng8f6\no\nquit\n"
-  "console-bad-input|-xbook|-|time 1\nxyzzy\ne3e4\nd2d4\ne2e5\ne7e8q\n\nO-O\nquit\n"
-  "console-debug|-xbook -d|-|time 1\ne2e4\ngo\nquit\n"
+  "console-undo-remove|-xbook|-|time 0\ne2e4\nd2d4\nundo\ngo\nremove\nc2c4\nquit\n"
+  "console-castling-words|-xbook|-|time 0\nforce\ne2e4\ne7e5\ng1f3\nb8c6\nf1c4\ng8f6\no\nquit\n"
+  "console-bad-input|-xbook|-|time 0\nxyzzy\ne3e4\nd2d4\ne2e5\ne7e8q\n\nO-O\nquit\n"
+  "console-debug|-xbook -d|-|time 0\ne2e4\ngo\nquit\n"
   "xboard-handshake|-xbook|-|xboard\nprotover 2\nping 1\nquit\n"
-  "xboard-game|-xbook|-|xboard\nprotover 2\nnew\nrandom\nlevel 40 5 0\npost\nhard\ntime 1\notim 1\ne2e4\ntime 1\nd2d4\ntime 1\ng1f3\nping 2\nquit\n"
-  "xboard-engine-white|-xbook|-|xboard\nnew\nwhite\ntime 1\ngo\ntime 1\ne7e5\nblack\nquit\n"
-  "xboard-book|-|book|xboard\nprotover 2\nnew\ntime 1\ne2e4\ntime 1\ng1f3\ntime 1\nf1b5\ntime 1\nd2d3\nquit\n"
-  "xboard-undo-remove|-xbook|-|xboard\nnew\ntime 1\ne2e4\ntime 1\nd2d4\nundo\nremove\nping 3\nforce\ne2e3\nundo\nundo\nundo\nquit\n"
-  "xboard-force-promotion|-xbook|-|xboard\nnew\nforce\ne2e4\nf7f5\ne4f5\ng7g5\nf5g6\nh7h6\ng6g7\ne8f7\ng7h8q\nhint\ntime 1\ngo\nquit\n"
-  "xboard-en-passant|-xbook|-|xboard\nnew\nforce\ne2e4\na7a6\ne4e5\nd7d5\ne5d6\ntime 1\ngo\nquit\n"
+  "xboard-game|-xbook|-|xboard\nprotover 2\nnew\nrandom\nlevel 40 5 0\npost\nhard\ntime 0\notim 1\ne2e4\ntime 0\nd2d4\ntime 0\ng1f3\nping 2\nquit\n"
+  "xboard-engine-white|-xbook|-|xboard\nnew\nwhite\ntime 0\ngo\ntime 0\ne7e5\nblack\nquit\n"
+  "xboard-book|-|book|xboard\nprotover 2\nnew\ntime 0\ne2e4\ntime 0\ng1f3\ntime 0\nf1b5\ntime 0\nd2d3\nquit\n"
+  "xboard-undo-remove|-xbook|-|xboard\nnew\ntime 0\ne2e4\ntime 0\nd2d4\nundo\nremove\nping 3\nforce\ne2e3\nundo\nundo\nundo\nquit\n"
+  "xboard-force-promotion|-xbook|-|xboard\nnew\nforce\ne2e4\nf7f5\ne4f5\ng7g5\nf5g6\nh7h6\ng6g7\ne8f7\ng7h8q\nhint\ntime 0\ngo\nquit\n"
+  "xboard-en-passant|-xbook|-|xboard\nnew\nforce\ne2e4\na7a6\ne4e5\nd7d5\ne5d6\ntime 0\ngo\nquit\n"
   "xboard-mate|-xbook|-|xboard\nnew\nforce\nf2f3\ne7e5\ng2g4\nd8h4\ne2e4\nquit\n"
-  "xboard-bad-input|-xbook|-|xboard\nprotover 2\ntime 1\nusermove e2e4\nsetboard 8/8/8/8/8/8/8/8 w - - 0 1\naccepted ping\nrejected analyse\nresult 1-0 {x}\nz9z9\ne2e4e6\n\ntime abc\nquit\n"
+  "xboard-bad-input|-xbook|-|xboard\nprotover 2\ntime 0\nusermove e2e4\nsetboard 8/8/8/8/8/8/8/8 w - - 0 1\naccepted ping\nrejected analyse\nresult 1-0 {x}\nz9z9\ne2e4e6\n\ntime abc\nquit\n"
   "makebook|-makebook 0 -xbook|games|quit\n"
   "client-mode|-c somewhere|-|"
   "uci-handshake|-|-|uci\nisready\nquit\n"
@@ -51,7 +51,7 @@ SESSIONS=(
   "uci-take-back|-uci|-|uci\nposition startpos moves d2d4 d7d5 c2c4\ngo depth 4\nposition startpos moves d2d4\ngo depth 4\nucinewgame\nposition startpos moves d2d4 d7d5 c2c4\ngo depth 4\nquit\n"
   "uci-mated-stalemated|-uci|-|uci\nposition fen 7k/6Q1/6K1/8/8/8/8/8 b - - 0 1\ngo depth 3\nposition fen 7k/5Q2/6K1/8/8/8/8/8 b - - 0 1\ngo depth 3\nquit\n"
   "uci-bad-input|-uci|-|uci\nxyzzy\nposition fen 8/8/8 w - - 0 1\nposition fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1 moves e2e5\nsetoption name Nonexistent value 3\ngo depth 2\nposition startpos moves\ngo depth 1\nquit\n"
-  "xboard-fen|-fen -xbook|-|xboard\nprotover 2\nsetboard r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3\ntime 1\ngo\nsetboard 8/8/8\nnew\ntime 1\ngo\nquit\n"
+  "xboard-fen|-fen -xbook|-|xboard\nprotover 2\nsetboard r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3\ntime 0\ngo\nsetboard 8/8/8\nnew\ntime 0\ngo\nquit\n"
 )
 
 run() {
