@@ -6,9 +6,9 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
 
 # Debian packages the tests need beyond the compiler tool chain: GoogleTest, xboard on a
-# virtual X display with fairymax as its opponent, groff to read the manual page, and
-# pgn-extract for the book-building recipe.
-TEST_PACKAGES ?= libgtest-dev xboard xvfb fairymax groff-base pgn-extract
+# virtual X display with fairymax as its opponent and polyglot as its UCI adapter, groff to
+# read the manual page, and pgn-extract for the book-building recipe.
+TEST_PACKAGES ?= libgtest-dev xboard xvfb fairymax polyglot groff-base pgn-extract
 
 # The games the shipped book is built from, and the book itself.
 BOOK_GAMES ?= data/book-games.pgn

@@ -1,6 +1,7 @@
 // book/book.cpp: loading, shuffling and looking up book lines.
 #include "book/book.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 
@@ -21,6 +22,16 @@ bool load_book(const char* fileName) {
     std::fflush(stdout);
     bookLineCount = read_book_lines(file);
     std::printf("done\n");
+    return true;
+}
+
+bool load_book_quietly(const char* fileName) {
+    std::FILE* file = std::fopen(fileName, "r");
+    if (file == nullptr) return false;
+    for (int i = 0; i < bookLineCount; i++) std::free(bookLines[i].text);
+    std::memset(usrpath, 0, sizeof usrpath);
+    bookLineCount = read_book_lines(file);
+    std::fclose(file);
     return true;
 }
 
@@ -64,8 +75,12 @@ static void append_to_usrpath(const char* move, std::size_t length, int side) {
 
 void add_to_usrpath(const char* moveText, int side) {
     std::printf("\nadding '%s' to usrpath '%s' \n", moveText, usrpath);
-    append_to_usrpath(moveText, strnlen(moveText, 4), side);
+    extend_usrpath(moveText, side);
     std::printf("\n'%s'\n", usrpath);
+}
+
+void extend_usrpath(const char* moveText, int side) {
+    append_to_usrpath(moveText, strnlen(moveText, 4), side);
 }
 
 static bool is_line_end(char c) { return c == '\n' || c == '\r' || c == '\0'; }

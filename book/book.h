@@ -16,11 +16,14 @@ extern int bookLineCount;
 extern char usrpath[USRPATH_SIZE];
 
 bool load_book(const char* fileName);  // false (after saying so) when the file is missing
+// The same without a word of output, replacing any book loaded before; the file is closed.
+bool load_book_quietly(const char* fileName);
 int read_book_lines(std::FILE* file);
 void sort_book(int first, int last);
 // Adds the first four characters of the text of a move side made (fewer if it is shorter),
 // printing the path before and after.
 void add_to_usrpath(const char* moveText, int side);
+void extend_usrpath(const char* moveText, int side);  // the same without printing
 // The four characters of the first shuffled line's move after usrpath, already added to
 // usrpath as side's move; nullptr when no line has one. The caller plays it if it can and
 // then tells the book whether it did: a move that is not played ends the book for the game.

@@ -7,11 +7,13 @@
 #include <cstdio>
 #include <cstring>
 
+#include "board/fen.h"
 #include "board/make_move.h"
 #include "board/position.h"
 #include "book/book.h"
 #include "frontend/display.h"
 #include "frontend/game_record.h"
+#include "frontend/new_game.h"
 #include "frontend/notation.h"
 #include "frontend/session.h"
 #include "search/driver.h"
@@ -67,6 +69,20 @@ static void take_back(int wholeMoves) {
     print_board_in_console();
 }
 
+// setboard <FEN>: a new game from the position, or the reason it is refused.
+static void set_board() {
+    char text[INPUT_SIZE + 1];
+    std::snprintf(text, sizeof text, "%s", inputLine + 8);
+    text[std::strcspn(text, "\n\xff")] = '\0';
+    FenPosition position;
+    if (const char* error = read_fen(text, &position)) {
+        std::printf("Error (bad FEN): %s\n", error);
+        return;
+    }
+    start_game_from(position);
+    print_board_in_console();
+}
+
 void dispatch_command() {
     int value;
     if (time_command(&value)) {
@@ -84,7 +100,12 @@ void dispatch_command() {
     } else if (word("protover", 8)) {
         send_features();
     } else if (word("new", 3)) {
-        // one game per process: nothing to reset
+        // Without -fen, one game per process: nothing to reset.
+        if (positionsOption) {
+            start_new_game();
+            forceMode = 0;
+            print_board_in_console();
+        }
     } else if (word("quit", 4)) {
         if (serverMode) stop_server();
         running = 0;
@@ -122,6 +143,8 @@ void dispatch_command() {
         running = 0;
     } else if (word("debug", 5)) {
         verbose = -1;
+    } else if (positionsOption && word("setboard", 8)) {
+        set_board();
     } else if (inputLength == 0) {
         std::printf("blank command\n");
     } else {
@@ -176,13 +199,13 @@ void send_features() {
     std::printf("protover = %d\n\n", inputLine[9] - '0');
     std::printf("feature done=0\n");
     std::printf("feature ping=1\n");
-    std::printf("feature setboard=0\n");
+    std::printf("feature setboard=%d\n", positionsOption ? 1 : 0);
     std::printf("feature playother=0\n");
     std::printf("feature san=0\n");
     std::printf("feature time=1\n");
     std::printf("feature draw=0\n");
     std::printf("feature sigint=0 sigterm=0\n");
-    std::printf("feature reuse=0\n");
+    std::printf("feature reuse=%d\n", positionsOption ? 1 : 0);
     std::printf("feature analyse=0\n");
     std::printf("feature myname=\"%s\"\n", ENGINE_NAME);
     std::printf("feature variants=\"normal\"\n");

@@ -13,13 +13,16 @@
 #include "book/builder.h"
 #include "frontend/commands.h"
 #include "frontend/display.h"
+#include "frontend/new_game.h"
 #include "frontend/search_output.h"
+#include "frontend/uci.h"
 #include "movegen/tables.h"
 #include "search/report.h"
 #include "search/settings.h"
 
 int bookStartLine;
 bool buildBook;
+bool uciOption;
 
 static void set_server_name(const char* name) {
     std::snprintf(serverName, sizeof serverName, "%s", name);
@@ -27,6 +30,7 @@ static void set_server_name(const char* name) {
 
 // Every option is matched by a prefix of fixed length, and all six tests are applied to
 // each argument in turn; an option that takes a value hands the value to the later tests.
+// The two words after them are matched whole.
 void parse_options(int argc, char** argv) {
     set_server_name("localhost");
     randomMode = serverMode = clientMode = verbose = 0;
@@ -55,6 +59,8 @@ void parse_options(int argc, char** argv) {
         }
         if (std::strncmp(arg, "-s", 2) == 0) serverMode = -1;
         if (std::strncmp(arg, "-xbook", 3) == 0) bookEnabled = 0;
+        if (std::strcmp(arg, "-uci") == 0) uciOption = true;
+        if (std::strcmp(arg, "-fen") == 0) positionsOption = -1;
     }
 }
 
@@ -63,13 +69,27 @@ int engine_main(int argc, char** argv) {
     searchReporter = &printedReports;
     parse_options(argc, argv);
     init_tables();
+    if (uciOption) {
+        start_uci(bookEnabled != 0);
+        run_uci(false);
+        return 0;
+    }
     if (buildBook) {
         make_book("../bookstuff/book.txt", "mbook.txt", bookStartLine);
         std::printf("donemakebook\n");
     }
     if (bookEnabled) bookEnabled = load_book("zemurbook.txt") ? 1 : 0;
+    bookWanted = bookEnabled;
     start_interface();
     return 0;
+}
+
+// "uci" alone on the line, however the line ends.
+static bool is_uci_line() {
+    if (std::strncmp(inputLine, "uci", 3) != 0) return false;
+    const char* rest = inputLine + 3;
+    if (*rest == '\r') rest++;
+    return *rest == '\n' || *rest == char(0xFF) || *rest == '\0';
 }
 
 void start_interface() {
@@ -80,6 +100,9 @@ void start_interface() {
     std::signal(SIGINT, SIG_IGN);
     std::fflush(stdout);
     std::setvbuf(stdout, nullptr, _IONBF, 0);
+    // Nothing is read ahead of the line asked for, so that the UCI mode, which reads standard
+    // input with its own buffer, finds every line after its "uci".
+    std::setvbuf(stdin, nullptr, _IONBF, 0);
     init_hash_keys();
     if (interfaceMode == 0) print_board(board.currBoard);
     if (clientMode) {
@@ -87,10 +110,16 @@ void start_interface() {
         return;
     }
     if (serverMode) start_server();
+    bool firstLine = true;
     while (running) {
         read_command();
         // End of input before any character of a line: nothing more to act on.
         if (inputEnded && inputLength == 0) break;
+        if (firstLine && is_uci_line()) {
+            run_uci(true);
+            return;
+        }
+        firstLine = false;
         dispatch_command();
         if (inputEnded) break;
     }

@@ -18,6 +18,8 @@ void record_game_move(int side, int steps) {
     if (gameMoveCount < GAME_PLY_LIMIT) gameMoves[gameMoveCount++] = GameMove{side, steps};
 }
 
+void clear_game_record() { gameMoveCount = 0; }
+
 int game_move_count() { return gameMoveCount; }
 
 int take_back_game_move() {

@@ -4,6 +4,7 @@
 #pragma once
 
 void record_game_move(int side, int steps);
+void clear_game_record();    // a new game: no moves to take back
 int game_move_count();       // whole moves recorded and not taken back
 int take_back_game_move();   // unmakes the last whole move; returns the side that made it
 int game_steps_made();       // moves on the undo stack

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "board/fen.h"
 #include "board/make_move.h"
 #include "board/position.h"
 #include "book/book.h"
@@ -149,6 +150,77 @@ bool parse_user_move() {
     if (interfaceMode == 0) print_board(board.currBoard);
     if (bookEnabled && gamePly <= 10) add_to_usrpath(inputLine, 1 - sideToMove);
     return true;
+}
+
+static bool is_promotion_letter(char c) { return c == 'r' || c == 'n' || c == 'b' || c == 'q'; }
+
+// The engine never castles long while the b-square is attacked, but the other side may: a
+// castling the generator does not list is still played when the rules of chess allow it,
+// with the right, an empty way, and neither the king's square nor the two it crosses attacked.
+static int castling_by_the_rules(int side, int code) {
+    int rights = castle_rights(side);
+    int both = side == 0 ? WHITE_BOTH_CASTLES : BLACK_BOTH_CASTLES;
+    if (rights != code && rights != both) return 0;
+    bool longSide = code == WHITE_LONG_CASTLE || code == BLACK_LONG_CASTLE;
+    int king = side == 0 ? 3 : 59;
+    int step = longSide ? 1 : -1;
+    Bitboard path = singleBit[king] | singleBit[king + step] | singleBit[king + 2 * step];
+    if ((attacked_squares(side) & path) != 0 || !castling_pieces_ready(code)) return 0;
+    return make_move(side, CASTLING, code) ? 1 : 0;
+}
+
+int play_exact_move(const char* text, int side) {
+    std::size_t length = std::strlen(text);
+    if (length != 4 && length != 5) return 0;
+    if (!is_file(text[0]) || !is_rank(text[1]) || !is_file(text[2]) || !is_rank(text[3])) return 0;
+    if (length == 5 && !is_promotion_letter(text[4])) return 0;
+    if (undoTop + 1 + 2 > GAME_PLY_LIMIT) return 0;
+    int from = square_of(text[0], text[1]);
+    int piece = board.currBoard[from];
+    if (piece == 0 || (piece > 0) != (side == 0)) return 0;
+    int to;
+    decode_move_text(text, &from, &to);
+
+    // An en-passant capture: onto the square behind the pawn that has just stepped two.
+    int pawn = side == 0 ? 1 : -1;
+    int target = square_of(text[2], text[3]);
+    if (piece == pawn && length == 4 && target == en_passant_square() &&
+        (target == from + 8 * pawn + 1 || target == from + 8 * pawn - 1)) {
+        int sideways = target - 8 * pawn;
+        if (board.currBoard[sideways] != -pawn) return 0;
+        make_move(side, from, sideways);
+        make_move(side, sideways, target);
+        if (in_check(side)) {
+            unmake_move(side);
+            unmake_move(side);
+            return 0;
+        }
+        return 2;
+    }
+    map_castling(from, &from, &to);
+    if (from == CASTLING && !is_listed(side, from, to)) return castling_by_the_rules(side, to);
+    if (!is_listed(side, from, to) || leaves_king_attacked(side, from, to)) return 0;
+    return make_move(side, from, to) ? 1 : 0;
+}
+
+void write_move_text(int from, int to, char out[6]) {
+    switch (to) {
+    case WHITE_LONG_CASTLE: std::strcpy(out, "e1c1"); return;
+    case WHITE_SHORT_CASTLE: std::strcpy(out, "e1g1"); return;
+    case BLACK_LONG_CASTLE: std::strcpy(out, "e8c8"); return;
+    case BLACK_SHORT_CASTLE: std::strcpy(out, "e8g8"); return;
+    }
+    int target = target_square(from, to);
+    out[0] = char('h' - from % 8);
+    out[1] = char('1' + from / 8);
+    out[2] = char('h' - target % 8);
+    out[3] = char('1' + target / 8);
+    out[4] = '\0';
+    if (to > 63 || to < 0) {
+        int k = to > 63 ? (to - target) / 8 : (target - to) / 8;
+        out[4] = "?rnbq"[k];
+        out[5] = '\0';
+    }
 }
 
 int play_book_move(const char* text) {

@@ -17,6 +17,16 @@ void check_game_end(int side, int from, int to);
 // announced when the game is decided, else the move is announced and made.
 void play_engine_move(int side);
 
+// Plays a move text of the UCI kind ("e2e4", "e7e8q", castling as the king's move) for side
+// when it is legal here, without a word of output. An en-passant capture, which the engine
+// itself never generates, is made as the two steps parse_user_move makes of it. Returns the
+// number of steps made (1 or 2), 0 when the move was refused and nothing was made.
+int play_exact_move(const char* text, int side);
+
+// The UCI text of a move (castling as the king's move, a promotion with its lower-case
+// letter) into out, terminated.
+void write_move_text(int from, int to, char out[6]);
+
 // Decodes the squares and promotion letter of a move text; false (after the error reply)
 // when it is not a move.
 bool decode_move_text(const char* text, int* from, int* to);

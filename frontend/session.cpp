@@ -13,3 +13,4 @@ int clientMode;
 char serverName[SERVER_NAME_SIZE];
 int bookEnabled;
 int timeLeft;
+int positionsOption;

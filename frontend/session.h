@@ -19,3 +19,4 @@ extern int clientMode;
 extern char serverName[SERVER_NAME_SIZE];
 extern int bookEnabled;                 // the book is consulted (until it has no move)
 extern int timeLeft;                    // engine's clock in centiseconds, from "time"
+extern int positionsOption;             // -fen: "setboard" and "new" start games in this process

@@ -25,12 +25,13 @@ std::int64_t totalNodes[2];
 std::int64_t totalCentiseconds[2];
 int moveChoiceCount;
 bool searchAbandoned;
+std::int64_t nodeLimit = NO_NODE_LIMIT;
 
 static constexpr int CAPTURE_EXTENSION = 9;
 
 int alpha_beta(int side, int ply, int alpha, int beta, int depth) {
     if (searchAbandoned) return 0;
-    if (move_time_exhausted()) {
+    if (move_time_exhausted() || nodeCount >= nodeLimit) {
         searchAbandoned = true;
         return 0;
     }

@@ -14,6 +14,9 @@ extern int moveChoiceCount;           // move choices since start-up
 // taking back what it made, and nothing more is stored, reported, printed or recorded in
 // bestFrom/bestTo. Cleared by the driver at the start and the end of a move choice.
 extern bool searchAbandoned;
+// The search is abandoned the same way once nodeCount reaches this; NO_NODE_LIMIT by default.
+constexpr std::int64_t NO_NODE_LIMIT = INT64_MAX;
+extern std::int64_t nodeLimit;
 
 int alpha_beta(int side, int ply, int alpha, int beta, int depth);
 void report_root_move(int score, int index, int from, int to, int ply);

@@ -11,6 +11,7 @@ int clockStart;
 int wallStart;
 int lapStart;
 int moveTimeLimit = NO_TIME_LIMIT;
+bool (*searchInterrupted)();
 
 static int callsUntilClockRead;  // move_time_exhausted calls left before the next reading
 
@@ -55,5 +56,6 @@ bool move_time_exhausted() {
         return false;
     }
     callsUntilClockRead = CLOCK_READ_INTERVAL - 1;
+    if (searchInterrupted != nullptr && searchInterrupted()) return true;
     return moveTimeLimit != NO_TIME_LIMIT && clock_milliseconds() - clockStart >= moveTimeLimit;
 }

@@ -21,3 +21,7 @@ constexpr int CLOCK_READ_INTERVAL = 1024;
 extern int moveTimeLimit;  // milliseconds since start_clock; NO_TIME_LIMIT when none
 void set_move_time_limit(int milliseconds);
 bool move_time_exhausted();
+
+// Asked at every clock reading of move_time_exhausted, when installed: true ends the search
+// as the time limit does. The front end installs one that looks at its input.
+extern bool (*searchInterrupted)();

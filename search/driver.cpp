@@ -134,20 +134,54 @@ Deepening deepen(int side, int window, int maxDepth, bool (*may_go_deeper)()) {
     return found;
 }
 
-static bool budget_left() { return time_used() < timeBudget; }
+// What decides whether another iteration starts in this move choice.
+static bool budgetApplies;
+static int moveTimeGoal;  // milliseconds after which no iteration starts, or NO_MOVE_TIME
+
+static bool may_go_deeper() {
+    if (budgetApplies && time_used() >= timeBudget) return false;
+    if (moveTimeGoal != NO_MOVE_TIME && clock_milliseconds() - clockStart >= moveTimeGoal)
+        return false;
+    return true;
+}
 
 Decision choose_move(int side, int clockLeft) {
-    int window = start_move_choice(side);
-    if (endgameMode != 0)
-        timeBudget = endgame_budget(clockLeft, timeBudget);
-    else
-        timeBudget = middlegame_budget(clockLeft, timeBudget);
-    if (gamePly <= 4 && timeBudget > 200) timeBudget = 150;
-    searchReporter->budget(clockLeft, timeBudget);
+    return choose_move_within(side, SearchLimits{true, clockLeft, MAX_DEPTH, NO_MOVE_TIME});
+}
 
-    set_move_time_limit(move_time_limit(clockLeft, timeBudget));
+// A fixed move time leaves a few milliseconds for the way out of the search and the reply;
+// an iteration starts only in the first half of it, as the next one would take longer than
+// all before it.
+static int move_time_hard_limit(int milliseconds) {
+    int margin = milliseconds / 10 < 5 ? milliseconds / 10 : 5;
+    int limit = milliseconds - margin;
+    return limit > 0 ? limit : 1;
+}
+
+Decision choose_move_within(int side, const SearchLimits& limits) {
+    int window = start_move_choice(side);
+    int hardLimit = NO_TIME_LIMIT;
+    budgetApplies = limits.clockGiven;
+    if (budgetApplies) {
+        int clockLeft = limits.clockLeft;
+        if (endgameMode != 0)
+            timeBudget = endgame_budget(clockLeft, timeBudget);
+        else
+            timeBudget = middlegame_budget(clockLeft, timeBudget);
+        if (gamePly <= 4 && timeBudget > 200) timeBudget = 150;
+        searchReporter->budget(clockLeft, timeBudget);
+        hardLimit = move_time_limit(clockLeft, timeBudget);
+    }
+    moveTimeGoal = NO_MOVE_TIME;
+    if (limits.moveTime != NO_MOVE_TIME) {
+        int limit = move_time_hard_limit(limits.moveTime);
+        if (limit < hardLimit) hardLimit = limit;
+        moveTimeGoal = limits.moveTime / 2;
+    }
+
+    set_move_time_limit(hardLimit);
     searchAbandoned = false;
-    Deepening found = deepen(side, window, MAX_DEPTH, budget_left);
+    Deepening found = deepen(side, window, limits.maxDepth, may_go_deeper);
     set_move_time_limit(NO_TIME_LIMIT);
     searchAbandoned = false;
 

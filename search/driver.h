@@ -23,6 +23,18 @@ struct Decision {
 // transposition table, the statistics, the budget, the endgame switch) moves on.
 Decision choose_move(int side, int clockLeft);
 
+// What else may end a move choice. With a clock, the budget steps and the hard limit apply
+// as in choose_move; without one, only the limits given here (and the search being
+// interrupted, search/clock.h) end it.
+constexpr int NO_MOVE_TIME = -1;
+struct SearchLimits {
+    bool clockGiven;
+    int clockLeft;  // centiseconds on the side's clock, when given
+    int maxDepth;   // nominal depth of the deepest iteration, tenths of a ply
+    int moveTime;   // milliseconds the whole choice may take, or NO_MOVE_TIME
+};
+Decision choose_move_within(int side, const SearchLimits& limits);
+
 // The budget steps applied to the previous budget for the reported clock.
 int middlegame_budget(int clockLeft, int previous);
 int endgame_budget(int clockLeft, int previous);

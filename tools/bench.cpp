@@ -19,6 +19,7 @@
 #include "eval/evaluate.h"
 #include "eval/piece_square.h"
 #include "frontend/display.h"
+#include "frontend/new_game.h"
 #include "frontend/session.h"
 #include "frontend/notation.h"
 #include "movegen/check.h"
@@ -60,29 +61,6 @@ static const BenchPosition positions[] = {
      "f3g5 e8e7 b1d1 b6b5 g5h7 b8c6 h7f8 a8f8 a2a4 b5a4 d1a1 c6d4 a1a4 d4f5 g4f5 f8f5 "
      "a4a6"},
 };
-
-// Slot numbers are taken from exclusive ors of the index keys, so they stay below the
-// keys' range: the rest of the table is never written, and clearing it would only cost time.
-static constexpr int REACHABLE_TT_SLOTS = 1 << INDEX_KEY_BITS;
-static_assert(REACHABLE_TT_SLOTS <= TT_SIZE, "index keys wider than the table");
-
-// Everything a search can see goes back to how start-up leaves it, so that every position
-// is searched the same way whatever was searched before it.
-static void fresh_state() {
-    while (undoTop >= 0) undo_move();
-    init_hash_keys();  // the same generator seed and keys, and an empty position history
-    board = Board{};
-    set_initial_position();
-    init_castle_masks();
-    gamePly = 1;
-    endgameMode = 0;
-    tableSet = MIDDLEGAME_TABLES;
-    std::memset(transpositionTable, 0, REACHABLE_TT_SLOTS * sizeof transpositionTable[0]);
-    ttGeneration = 0;
-    totalNodes[0] = totalNodes[1] = 0;
-    totalCentiseconds[0] = totalCentiseconds[1] = 0;
-    nodeCount = 0;
-}
 
 // Plays a line of legal moves; returns the side to move after it, or -1 at the first move
 // that is not legal.
@@ -147,7 +125,9 @@ int main(int argc, char** argv) {
     // them so that it stands together and its summary is the last line.
     std::vector<Result> results;
     for (const BenchPosition& p : positions) {
-        fresh_state();
+        // Everything a search can see goes back to how start-up leaves it, so that every
+        // position is searched the same way whatever was searched before it.
+        start_new_game();
         int side = play_line(p.moves);
         if (side < 0) {
             std::fprintf(stderr, "bench: illegal move in the line of \"%s\"\n", p.name);

@@ -1,6 +1,8 @@
 // tools/perft.cpp: counts the leaves of the legal-move tree, as a test of the move generator.
 // Usage: zemur-perft DEPTH [MOVE ...]; moves in coordinate text from the start position.
-// zemur-perft --version prints the release's version.
+//        zemur-perft --fen "FEN" DEPTH [MOVE ...]; moves from that position, each one legal
+//        (an en-passant capture among them is made as the engine's front ends make it).
+//        zemur-perft --version prints the release's version.
 // Prints the leaves under each legal move, their total, then the time and leaves per second.
 #include <chrono>
 #include <cinttypes>
@@ -9,6 +11,7 @@
 #include <cstring>
 
 #include "board/fault.h"
+#include "board/fen.h"
 #include "board/hashing.h"
 #include "board/make_move.h"
 #include "frontend/display.h"
@@ -31,41 +34,46 @@ static std::uint64_t perft(int side, int depth) {
     return total;
 }
 
-static void move_text(const Move& m, char* out) {
-    switch (m.to) {
-    case WHITE_LONG_CASTLE: std::strcpy(out, "e1c1"); return;
-    case WHITE_SHORT_CASTLE: std::strcpy(out, "e1g1"); return;
-    case BLACK_LONG_CASTLE: std::strcpy(out, "e8c8"); return;
-    case BLACK_SHORT_CASTLE: std::strcpy(out, "e8g8"); return;
-    }
-    int to = target_square(m.from, m.to);
-    out[0] = char('h' - m.from % 8);
-    out[1] = char('1' + m.from / 8);
-    out[2] = char('h' - to % 8);
-    out[3] = char('1' + to / 8);
-    out[4] = '\0';
-    if (m.to > 63 || m.to < 0) {
-        int k = m.to > 63 ? (m.to - to) / 8 : (to - m.to) / 8;
-        out[4] = "?rnbq"[k];
-        out[5] = '\0';
-    }
+static int usage() {
+    std::fprintf(stderr, "usage: zemur-perft [--fen FEN] DEPTH [MOVE ...]\n");
+    return 2;
 }
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: zemur-perft DEPTH [MOVE ...]\n");
-        return 2;
+    int first = 1;
+    const char* fen = nullptr;
+    if (argc > 1 && std::strcmp(argv[1], "--fen") == 0) {
+        if (argc < 3) return usage();
+        fen = argv[2];
+        first = 3;
     }
+    if (argc <= first) return usage();
     if (std::strcmp(argv[1], "--version") == 0) {
         std::printf("zemur-perft (Zemur) %s\n", ZEMUR_VERSION);
         return 0;
     }
-    int depth = std::atoi(argv[1]);
+    int depth = std::atoi(argv[first]);
     faultHandler = panic_dump;
     init_tables();
     init_hash_keys();
     int side = 0;
-    for (int i = 2; i < argc; i++) {
+    if (fen != nullptr) {
+        FenPosition position;
+        if (const char* error = read_fen(fen, &position)) {
+            std::fprintf(stderr, "zemur-perft: bad FEN: %s\n", error);
+            return 2;
+        }
+        apply_fen(position);
+        side = position.side;
+        for (int i = first + 1; i < argc; i++) {
+            if (!play_exact_move(argv[i], side)) {
+                std::fprintf(stderr, "zemur-perft: illegal move: %s\n", argv[i]);
+                return 2;
+            }
+            side = 1 - side;
+        }
+    }
+    for (int i = first + 1; fen == nullptr && i < argc; i++) {
         std::snprintf(inputLine, sizeof inputLine, "%s", argv[i]);
         int from, to;
         if (!decode_move_text(inputLine, &from, &to)) return 2;
@@ -81,8 +89,8 @@ int main(int argc, char** argv) {
         make_move(side, m.from, m.to);
         if (!in_check(side)) {
             std::uint64_t n = depth > 0 ? perft(1 - side, depth - 1) : 1;
-            char text[8];
-            move_text(m, text);
+            char text[6];
+            write_move_text(m.from, m.to, text);
             std::printf("%s: %" PRIu64 "\n", text, n);
             total += n;
         }

@@ -1,6 +1,7 @@
-// tests/fuzz/protocol_fuzz_test.cpp: hostile command streams fed to the engine. Each stream
-// comes from a fixed seed, so a failure can be replayed; every stream must end with exit
-// status 0, within its time limit, without a consistency stop and without a sanitizer report.
+// tests/fuzz/protocol_fuzz_test.cpp: hostile command streams fed to the engine, in xboard
+// mode and in UCI mode. Each stream comes from a fixed seed, so a failure can be replayed;
+// every stream must end with exit status 0, within its time limit, without a consistency stop
+// and without a sanitizer report.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -112,6 +113,94 @@ std::string stream_text(std::uint64_t seed) {
     return text;
 }
 
+// FEN texts: good ones, and ones broken in one field or in one character.
+std::string fen_text(Stream& s) {
+    static const char* const good[] = {
+        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
+        "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+        "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1",
+        "rnbqkbnr/ppp1pppp/8/3pP3/8/8/PPPP1PPP/RNBQKBNR w KQkq d6 0 3",
+        "7k/5Q2/6K1/8/8/8/8/8 b - - 0 1",
+        "7k/6Q1/6K1/8/8/8/8/8 b - - 0 1",
+        "4k3/8/8/8/8/8/4P3/R3K2R w KQ - 5 40",
+        "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1"};
+    std::string t = good[s.below(8)];
+    switch (s.below(6)) {
+    case 0: t[s.below(int(t.size()))] = char(s.below(256)); break;
+    case 1: t = t.substr(0, std::size_t(s.below(int(t.size())))); break;
+    case 2: t += " " + junk(s, 1 + s.below(8)); break;
+    default: break;
+    }
+    for (char& c : t)
+        if (c == '\n') c = ' ';
+    return t;
+}
+
+std::string uci_command(Stream& s) {
+    switch (s.below(20)) {
+    case 0: case 1: case 2: case 3: {
+        std::string t = s.chance(70) ? "position startpos" : "position fen " + fen_text(s);
+        if (s.chance(80)) {
+            t += " moves";
+            int n = s.below(30);
+            for (int i = 0; i < n; i++) t += " " + plausible_move(s);
+        }
+        return t;
+    }
+    case 4: return "go depth " + std::to_string(s.below(5) - 1);
+    case 5: return "go nodes " + std::to_string(s.below(30000) - 10);
+    case 6: return "go movetime " + std::to_string(s.below(40) - 2);
+    case 7: return "go wtime " + std::to_string(s.below(3000) - 100) + " btime " +
+                   std::to_string(s.below(3000)) + " winc 10 binc 10 movestogo " + std::to_string(s.below(40));
+    case 8: return s.chance(50) ? "go infinite" : "go";
+    case 9: return "stop";
+    case 10: return "isready";
+    case 11: return "ucinewgame";
+    case 12: { static const char* const c[] = {"uci", "debug on", "debug off", "ponderhit", "register later",
+                                                "setoption name OwnBook value false", "setoption name OwnBook value true",
+                                                "setoption name BookFile value zemurbook.txt", "setoption name BookFile value",
+                                                "setoption name", "setoption", "go searchmoves e2e4 depth 2", "go mate 1",
+                                                "position", "position fen", "position startpos moves", "go depth x",
+                                                "go nodes", "go wtime -5 btime -5", "xyzzy isready", "quit"};
+               return c[s.below(s.chance(95) ? 20 : 21)]; }
+    case 13: return junk(s, 1 + s.below(40));
+    case 14: return long_line(s);
+    case 15: return "position startpos moves" + std::string(std::size_t(1 + s.below(3000)), ' ') + plausible_move(s);
+    case 16: return std::string(1 + s.below(5), ' ');
+    case 17: return "";
+    default: return plausible_move(s);
+    }
+}
+
+std::string uci_stream_text(std::uint64_t seed) {
+    Stream s(seed);
+    std::string text = "uci\n";
+    int commands = 20 + s.below(120);
+    for (int i = 0; i < commands; i++) text += uci_command(s) + "\n";
+    switch (s.below(3)) {
+    case 0: break;
+    case 1: text += "go infinite"; break;
+    default: text += "quit\n"; break;
+    }
+    return text;
+}
+
+// The common verdict on one run; false when it failed, after keeping the stream for replay
+// (build/.../fuzz-failure-SEED.txt).
+bool ended_cleanly(const EngineRun& run, std::uint64_t seed, const std::string& input) {
+    bool failed = run.timedOut || run.exitStatus != 0 ||
+                  run.out.find("PANIC") != std::string::npos ||
+                  run.err.find("Sanitizer") != std::string::npos ||
+                  run.err.find("runtime error") != std::string::npos;
+    if (failed) std::ofstream("fuzz-failure-" + std::to_string(seed) + ".txt", std::ios::binary) << input;
+    EXPECT_FALSE(run.timedOut) << "seed " << seed;
+    EXPECT_EQ(run.exitStatus, 0) << "seed " << seed << "\n" << run.err.substr(0, 4000);
+    EXPECT_EQ(run.out.find("PANIC"), std::string::npos) << "seed " << seed;
+    EXPECT_EQ(run.err.find("Sanitizer"), std::string::npos) << "seed " << seed << "\n" << run.err.substr(0, 4000);
+    EXPECT_EQ(run.err.find("runtime error"), std::string::npos) << "seed " << seed << "\n" << run.err.substr(0, 4000);
+    return !failed;
+}
+
 class ProtocolFuzz : public ::testing::TestWithParam<int> {};
 
 constexpr int STREAMS_PER_SHARD = 24;
@@ -123,23 +212,31 @@ TEST_P(ProtocolFuzz, HostileStreamsEndCleanly) {
         EngineSetup setup;
         setup.timeoutSeconds = 120;
         auto run = run_engine({"-xbook"}, input, setup);
-        bool failed = run.timedOut || run.exitStatus != 0 ||
-                      run.out.find("PANIC") != std::string::npos ||
-                      run.err.find("Sanitizer") != std::string::npos ||
-                      run.err.find("runtime error") != std::string::npos;
-        if (failed) {
-            // Keep the stream for replay: build/.../fuzz-failure-SEED.txt
-            std::ofstream("fuzz-failure-" + std::to_string(seed) + ".txt", std::ios::binary) << input;
+        if (!ended_cleanly(run, seed, input)) return;
+    }
+}
+
+class UciFuzz : public ::testing::TestWithParam<int> {};
+
+// In UCI mode every answer to "go" must also be a move text or the null move.
+TEST_P(UciFuzz, HostileStreamsEndCleanly) {
+    for (int i = 0; i < STREAMS_PER_SHARD; i++) {
+        std::uint64_t seed = 500000 + std::uint64_t(GetParam()) * 1000 + std::uint64_t(i);
+        std::string input = uci_stream_text(seed);
+        EngineSetup setup;
+        setup.timeoutSeconds = 120;
+        setup.files["zemurbook.txt"] = "1e2e4e7e5 g1f3b8c6\n0d2d4d7d5\n";
+        auto run = run_engine({"-uci"}, input, setup);
+        if (!ended_cleanly(run, seed, input)) return;
+        for (const auto& line : lines_of(run.out)) {
+            if (line.rfind("bestmove ", 0) == 0) {
+                EXPECT_TRUE(line.size() == 13 || line.size() == 14) << line;
+            }
         }
-        EXPECT_FALSE(run.timedOut) << "seed " << seed;
-        EXPECT_EQ(run.exitStatus, 0) << "seed " << seed << "\n" << run.err.substr(0, 4000);
-        EXPECT_EQ(run.out.find("PANIC"), std::string::npos) << "seed " << seed;
-        EXPECT_EQ(run.err.find("Sanitizer"), std::string::npos) << "seed " << seed << "\n" << run.err.substr(0, 4000);
-        EXPECT_EQ(run.err.find("runtime error"), std::string::npos) << "seed " << seed << "\n" << run.err.substr(0, 4000);
-        if (failed) return;
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, ProtocolFuzz, ::testing::Range(1, 17));
+INSTANTIATE_TEST_SUITE_P(Seeds, UciFuzz, ::testing::Range(1, 9));
 
 }  // namespace

@@ -26,6 +26,10 @@
 #   --allow-rejected LIST
 #                     space-separated feature names xboard may reject
 #                     without failing the game (default: none)
+#   --uci             the engine speaks UCI: xboard drives it through its
+#                     adapter, polyglot (xboard's -fUCI / -sUCI)
+#   --position FILE   every game starts from the FEN position in FILE
+#                     (xboard's -loadPositionFile)
 #   --supported LIST  space-separated commands the engine claims to handle;
 #                     an "Error (...)" reply to one of them, or to a move, is
 #                     a protocol failure (default: the Zemur command set)
@@ -74,6 +78,8 @@ check_only=
 supported="xboard protover new quit force white black go time otim remove undo hint ping random debug"
 opponent=fairymax
 retries=3
+uci=
+position=
 
 # xboard's own game-ending rules used for every game.
 moves_per_session=40
@@ -96,6 +102,8 @@ while [ $# -gt 0 ]; do
     --allow-rejected) allow_rejected=${2:?}; shift 2 ;;
     --opponent) opponent=${2:?}; shift 2 ;;
     --retries) retries=${2:?}; shift 2 ;;
+    --uci) uci=1; shift ;;
+    --position) position=${2:?}; shift 2 ;;
     --check-only) check_only=1; shift ;;
     -h|--help) usage ;;
     --) shift; break ;;
@@ -147,6 +155,17 @@ opponent_name=$(basename "$opponent_program")
 # An engine under test that is the opponent's own program is third-party too.
 engine_is_third_party=
 [ "$(readlink -f "$engine")" = "$(readlink -f "$opponent_program")" ] && engine_is_third_party=1
+if [ -n "$uci" ] && ! command -v polyglot >/dev/null 2>&1; then
+  echo "FAIL: xboard_match --uci needs the Debian package polyglot; install it with: apt-get install polyglot"
+  exit 1
+fi
+if [ -n "$position" ]; then
+  if [ ! -r "$position" ]; then
+    echo "FAIL: position file '$position' is not readable"
+    exit 1
+  fi
+  position=$(cd "$(dirname "$position")" && pwd)/$(basename "$position")
+fi
 if [ -n "$book" ] && [ ! -r "$book" ]; then
   echo "FAIL: book file '$book' is not readable"
   exit 1
@@ -225,15 +244,18 @@ play_game() { # name colour tc
     return 1
   fi
 
-  local first_cmd first_dir second_cmd second_dir
+  local first_cmd first_dir second_cmd second_dir extra=()
   # In a one-game match the first engine has white.
   if [ "$colour" = white ]; then
     first_cmd=$engine_cmd first_dir=$work/engine
     second_cmd=$opponent_cmd second_dir=$work/opponent
+    [ -n "$uci" ] && extra+=(-fUCI)
   else
     first_cmd=$opponent_cmd first_dir=$work/opponent
     second_cmd=$engine_cmd second_dir=$work/engine
+    [ -n "$uci" ] && extra+=(-sUCI)
   fi
+  [ -n "$position" ] && extra+=(-loadPositionFile "$position")
 
   local secs sessions bound
   secs=$(tc_seconds "$tc")
@@ -280,7 +302,8 @@ play_game() { # name colour tc
       -materialDraws true -trivialDraws true \
       -ruleMoves 50 -repeatsToDraw 3 \
       -adjudicateDrawMoves "$draw_after_moves" \
-      -adjudicateLossThreshold "$loss_threshold"
+      -adjudicateLossThreshold "$loss_threshold" \
+      "${extra[@]}"
   ) >"$base".xboard.log 2>&1 &
   local group=$!
   wait "$group"

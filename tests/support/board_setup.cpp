@@ -14,6 +14,7 @@
 #include "eval/evaluate.h"
 #include "frontend/display.h"
 #include "frontend/face.h"
+#include "frontend/new_game.h"
 #include "frontend/notation.h"
 #include "frontend/search_output.h"
 #include "movegen/tables.h"
@@ -37,15 +38,9 @@ void reset_engine_state() {
         searchReporter = &printedReports;
         started = true;
     }
-    // Back to the start position with every field as start-up leaves it.
-    while (undoTop >= 0) undo_move();
-    history_clear();
-    board = Board{};
-    set_initial_position();
-    init_castle_masks();
-    gamePly = 1;
-    endgameMode = 0;
-    sideToMove = 0;
+    // Back to the start position with every field of it as start-up leaves it; the search's
+    // state is left to the tests.
+    clear_game_position();
 }
 
 static int code_of(char c) {

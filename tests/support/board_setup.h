@@ -11,9 +11,9 @@ int sq(const char* name);
 Bitboard squares(std::initializer_list<const char*> names);
 
 // Starts the engine once per test process (tables, hash keys, the fault handler and the
-// search reporter the front end installs), then clears every piece, the castling fields
-// (all counts 0, rook squares at home), the undo stack, the position history, gamePly (1)
-// and endgameMode.
+// search reporter the front end installs), then clears the game's position as a new game
+// does (clear_game_position, frontend/new_game.h): the start position, its castling fields,
+// the undo stack, the position history, gamePly (1), endgameMode and the side to move.
 void reset_engine_state();
 
 // Clears the board and places pieces from a FEN-like placement, rank 8 first, '/' between

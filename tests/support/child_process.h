@@ -12,5 +12,8 @@ struct ChildResult {
     bool timedOut = false; // killed after the time limit
 };
 
+// The child starts in workDir with this process's environment and the NAME=VALUE entries
+// of `environment` on top.
 ChildResult run_child(const std::string& binary, const std::vector<std::string>& args,
-                      const std::string& workDir, const std::string& input, int timeoutSeconds);
+                      const std::string& workDir, const std::vector<std::string>& environment,
+                      const std::string& input, int timeoutSeconds);

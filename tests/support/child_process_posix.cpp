@@ -12,7 +12,8 @@
 #include <stdexcept>
 
 ChildResult run_child(const std::string& binary, const std::vector<std::string>& args,
-                      const std::string& workDir, const std::string& input, int timeoutSeconds) {
+                      const std::string& workDir, const std::vector<std::string>& environment,
+                      const std::string& input, int timeoutSeconds) {
     ChildResult run;
     int inPipe[2], outPipe[2], errPipe[2];
     if (pipe(inPipe) || pipe(outPipe) || pipe(errPipe)) throw std::runtime_error("pipe failed");
@@ -24,6 +25,7 @@ ChildResult run_child(const std::string& binary, const std::vector<std::string>&
         for (int fd : {inPipe[0], inPipe[1], outPipe[0], outPipe[1], errPipe[0], errPipe[1]})
             close(fd);
         if (chdir(workDir.c_str()) != 0) _exit(126);
+        for (const auto& entry : environment) putenv(const_cast<char*>(entry.c_str()));
         std::vector<char*> argv;
         argv.push_back(const_cast<char*>(binary.c_str()));
         for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));

@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <cstring>
 #include <stdexcept>
 #include <thread>
 
@@ -52,8 +53,29 @@ static void make_pipe(HANDLE* read, HANDLE* write, bool childReads) {
     SetHandleInformation(childReads ? *write : *read, HANDLE_FLAG_INHERIT, 0);
 }
 
+// This process's environment block with the entries of `extra` added, each replacing an
+// entry of the same name: NAME=VALUE strings, each ended by a NUL, and a NUL after the last.
+static std::string environment_block(const std::vector<std::string>& extra) {
+    std::string block;
+    char* own = GetEnvironmentStringsA();
+    for (const char* entry = own; *entry != '\0'; entry += std::strlen(entry) + 1) {
+        std::string text = entry;
+        bool replaced = false;
+        for (const auto& e : extra) {
+            std::size_t name = e.find('=');
+            if (name != std::string::npos && text.compare(0, name + 1, e, 0, name + 1) == 0)
+                replaced = true;
+        }
+        if (!replaced) block += text + '\0';
+    }
+    FreeEnvironmentStringsA(own);
+    for (const auto& e : extra) block += e + '\0';
+    return block + '\0';
+}
+
 ChildResult run_child(const std::string& binary, const std::vector<std::string>& args,
-                      const std::string& workDir, const std::string& input, int timeoutSeconds) {
+                      const std::string& workDir, const std::vector<std::string>& environment,
+                      const std::string& input, int timeoutSeconds) {
     ChildResult run;
     HANDLE inRead, inWrite, outRead, outWrite, errRead, errWrite;
     make_pipe(&inRead, &inWrite, true);
@@ -68,9 +90,11 @@ ChildResult run_child(const std::string& binary, const std::vector<std::string>&
     startup.hStdInput = inRead;
     startup.hStdOutput = outWrite;
     startup.hStdError = errWrite;
+    std::string block = environment.empty() ? "" : environment_block(environment);
     PROCESS_INFORMATION child = {};
     BOOL started = CreateProcessA(binary.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
-                                  CREATE_NO_WINDOW, nullptr, workDir.c_str(), &startup, &child);
+                                  CREATE_NO_WINDOW, block.empty() ? nullptr : block.data(),
+                                  workDir.c_str(), &startup, &child);
     CloseHandle(inRead);
     CloseHandle(outWrite);
     CloseHandle(errWrite);

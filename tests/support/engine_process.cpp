@@ -89,7 +89,8 @@ EngineRun run_engine(const std::vector<std::string>& args, const std::string& in
     run.dir = work;
 
     std::string binary = setup.binary.empty() ? ZEMUR_BINARY : setup.binary;
-    ChildResult child = run_child(binary, args, work, input, setup.timeoutSeconds);
+    ChildResult child =
+        run_child(binary, args, work, setup.environment, input, setup.timeoutSeconds);
     run.out = text_lines(child.out);
     run.err = text_lines(child.err);
     run.exitStatus = child.exitStatus;

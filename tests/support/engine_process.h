@@ -23,6 +23,7 @@ struct EngineSetup {
     std::vector<std::string> collect;  // files to read back after the run
     int timeoutSeconds = 60;
     std::string binary;                // defaults to the zemur binary of this build
+    std::vector<std::string> environment;  // NAME=VALUE entries added to the engine's own
 };
 
 EngineRun run_engine(const std::vector<std::string>& args, const std::string& input,

@@ -1,0 +1,304 @@
+// board/fen.cpp: reading, checking, applying and writing FEN text.
+#include "board/fen.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "board/make_move.h"
+#include "board/position.h"
+
+const char* const START_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+
+// The clock fields of the position the game started from: write_fen uses them while no move
+// has been made since.
+static int baseEnPassant = -1;
+static int baseHalfMoves = 0;
+
+static int square_at(int rank, int file) { return rank * 8 + (7 - file); }
+
+static int code_of_letter(char c) {
+    switch (c) {
+    case 'P': return 1;
+    case 'R': return 2;
+    case 'N': return 3;
+    case 'B': return 4;
+    case 'Q': return 5;
+    case 'K': return 6;
+    case 'p': return -1;
+    case 'r': return -2;
+    case 'n': return -3;
+    case 'b': return -4;
+    case 'q': return -5;
+    case 'k': return -6;
+    }
+    return 0;
+}
+
+static bool is_colour(int code, int by) { return by == 0 ? code > 0 : code < 0; }
+
+static int code_at(const int cells[64], int rank, int file) {
+    if (rank < 0 || rank > 7 || file < 0 || file > 7) return 0;
+    return cells[square_at(rank, file)];
+}
+
+// Whether a piece of side `by` attacks the square (rank, file) on the placement.
+static bool attacked_by(const int cells[64], int rank, int file, int by) {
+    int sign = by == 0 ? 1 : -1;
+    int pawnRank = by == 0 ? rank - 1 : rank + 1;
+    if (code_at(cells, pawnRank, file - 1) == sign || code_at(cells, pawnRank, file + 1) == sign)
+        return true;
+    static const int knight[8][2] = {{1, 2}, {2, 1}, {2, -1}, {1, -2},
+                                     {-1, -2}, {-2, -1}, {-2, 1}, {-1, 2}};
+    static const int lines[8][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1},
+                                    {1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
+    for (const auto& k : knight)
+        if (code_at(cells, rank + k[0], file + k[1]) == 3 * sign) return true;
+    for (int d = 0; d < 8; d++) {
+        int slider = d < 4 ? 2 : 4;  // rook on ranks and files, bishop on diagonals
+        for (int step = 1; step < 8; step++) {
+            int r = rank + step * lines[d][0], f = file + step * lines[d][1];
+            if (r < 0 || r > 7 || f < 0 || f > 7) break;
+            int code = cells[square_at(r, f)];
+            if (code == 0) continue;
+            if (is_colour(code, by)) {
+                int kind = std::abs(code);
+                if (kind == slider || kind == 5 || (step == 1 && kind == 6)) return true;
+            }
+            break;
+        }
+    }
+    return false;
+}
+
+// Reads a field of decimal digits only, at most limit.
+static bool read_count(const char* text, int limit, int* value) {
+    if (*text == '\0' || std::strlen(text) > 9) return false;
+    int v = 0;
+    for (const char* p = text; *p; p++) {
+        if (!std::isdigit((unsigned char)*p)) return false;
+        v = v * 10 + (*p - '0');
+    }
+    if (v > limit) return false;
+    *value = v;
+    return true;
+}
+
+static const char* read_placement(const char* text, int cells[64]) {
+    int rank = 7, file = 0;
+    for (const char* p = text; *p; p++) {
+        char c = *p;
+        if (c == '/') {
+            if (file != 8) return "a rank of the placement does not hold 8 squares";
+            if (--rank < 0) return "the placement has more than 8 ranks";
+            file = 0;
+        } else if (c >= '1' && c <= '8') {
+            file += c - '0';
+            if (file > 8) return "a rank of the placement does not hold 8 squares";
+        } else if (int code = code_of_letter(c)) {
+            if (file >= 8) return "a rank of the placement does not hold 8 squares";
+            cells[square_at(rank, file++)] = code;
+        } else {
+            return "the placement holds a character that is no piece";
+        }
+    }
+    if (rank != 0) return "the placement does not have 8 ranks";
+    if (file != 8) return "a rank of the placement does not hold 8 squares";
+    return nullptr;
+}
+
+static const char* check_pieces(const int cells[64]) {
+    int kings[2] = {0, 0};
+    for (int sq = 0; sq < 64; sq++) {
+        int code = cells[sq];
+        if (code == 6) kings[0]++;
+        if (code == -6) kings[1]++;
+        if (std::abs(code) == 1 && (sq / 8 == 0 || sq / 8 == 7))
+            return "a pawn stands on the first or last rank";
+    }
+    if (kings[0] != 1) return "white does not have exactly one king";
+    if (kings[1] != 1) return "black does not have exactly one king";
+    return nullptr;
+}
+
+// Each right needs its king and rook on their start squares: e1 and h1, e1 and a1, e8 and h8,
+// e8 and a8.
+static const char* read_castling(const char* text, const int cells[64], bool castling[4]) {
+    static const char letters[] = "KQkq";
+    static const int kingSq[4] = {3, 3, 59, 59};
+    static const int rookSq[4] = {0, 7, 56, 63};
+    static const int kingCode[4] = {6, 6, -6, -6};
+    if (std::strcmp(text, "-") == 0) return nullptr;
+    for (const char* p = text; *p; p++) {
+        const char* at = std::strchr(letters, *p);
+        if (at == nullptr) return "the castling field holds a letter other than KQkq";
+        int i = int(at - letters);
+        if (castling[i]) return "the castling field names a right twice";
+        if (cells[kingSq[i]] != kingCode[i] || cells[rookSq[i]] != 2 * (kingCode[i] / 6))
+            return "a castling right without its king and rook on their start squares";
+        castling[i] = true;
+    }
+    return nullptr;
+}
+
+// The square behind a pawn of the side not to move that has just stepped two squares: on the
+// sixth rank with white to move, the third with black, empty, with the pawn in front of it and
+// its start square empty.
+static const char* read_en_passant(const char* text, const int cells[64], int side, int* square) {
+    if (std::strcmp(text, "-") == 0) return nullptr;
+    if (std::strlen(text) != 2 || text[0] < 'a' || text[0] > 'h' || text[1] < '1' || text[1] > '8')
+        return "the en-passant field is no square";
+    int file = text[0] - 'a', rank = text[1] - '1';
+    if (rank != (side == 0 ? 5 : 2)) return "the en-passant square is on the wrong rank";
+    int pawnRank = side == 0 ? 4 : 3, startRank = side == 0 ? 6 : 1;
+    int pawn = side == 0 ? -1 : 1;
+    if (code_at(cells, rank, file) != 0 || code_at(cells, startRank, file) != 0 ||
+        code_at(cells, pawnRank, file) != pawn)
+        return "the en-passant square does not follow a pawn's two-square step";
+    *square = square_at(rank, file);
+    return nullptr;
+}
+
+const char* read_fen(const char* text, FenPosition* out) {
+    char fields[7][100];
+    int count = 0;
+    for (const char* p = text;;) {
+        while (*p == ' ' || *p == '\t') p++;
+        if (*p == '\0' || *p == '\n' || *p == '\r') break;
+        if (count == 6) return "more than six fields";
+        int n = 0;
+        while (*p && *p != ' ' && *p != '\t' && *p != '\n' && *p != '\r') {
+            if (n == 99) return "a field is too long";
+            fields[count][n++] = *p++;
+        }
+        fields[count++][n] = '\0';
+    }
+    if (count != 4 && count != 6) return "not four or six fields";
+
+    FenPosition position{};
+    position.enPassant = -1;
+    position.moveNumber = 1;
+    if (const char* e = read_placement(fields[0], position.cells)) return e;
+    if (const char* e = check_pieces(position.cells)) return e;
+    if (std::strcmp(fields[1], "w") == 0) position.side = 0;
+    else if (std::strcmp(fields[1], "b") == 0) position.side = 1;
+    else return "the side to move is not w or b";
+    if (const char* e = read_castling(fields[2], position.cells, position.castling)) return e;
+    if (const char* e = read_en_passant(fields[3], position.cells, position.side, &position.enPassant))
+        return e;
+    if (count == 6) {
+        if (!read_count(fields[4], FEN_HALF_MOVE_LIMIT, &position.halfMoves))
+            return "the half-move clock is not a number from 0 to 100000";
+        if (!read_count(fields[5], FEN_MOVE_NUMBER_LIMIT, &position.moveNumber) ||
+            position.moveNumber < 1)
+            return "the move number is not a number from 1 to 100000";
+    }
+
+    int waiting = 1 - position.side;
+    for (int sq = 0; sq < 64; sq++)
+        if (position.cells[sq] == (waiting == 0 ? 6 : -6) &&
+            attacked_by(position.cells, sq / 8, 7 - sq % 8, position.side))
+            return "the side not to move is in check";
+    *out = position;
+    return nullptr;
+}
+
+void apply_fen(const FenPosition& position) {
+    board = Board{};
+    for (int sq = 0; sq < 64; sq++) {
+        int code = position.cells[sq];
+        board.currBoard[sq] = code;
+        if (code != 0) *piece_board(code) |= singleBit[sq];
+    }
+    board.w = board.wP | board.wR | board.wN | board.wB | board.wQ | board.wK;
+    board.b = board.bP | board.bR | board.bN | board.bB | board.bQ | board.bK;
+    board.occupied = board.w | board.b;
+
+    // A rook at home without its right is one that has moved; a missing rook one that was
+    // captured on its home square, so that no other piece is taken for it.
+    const bool* c = position.castling;
+    auto rook = [&](int home, bool right, int* square, int* moves) {
+        bool there = board.currBoard[home] == (home < 8 ? 2 : -2);
+        *square = there ? home : ~home;
+        *moves = right ? 0 : 1;
+    };
+    rook(0, c[0], &wKRookSq, &wKRookMoves);
+    rook(7, c[1], &wQRookSq, &wQRookMoves);
+    rook(56, c[2], &bKRookSq, &bKRookMoves);
+    rook(63, c[3], &bQRookSq, &bQRookMoves);
+    wKingMoves = c[0] || c[1] ? 0 : 1;
+    bKingMoves = c[2] || c[3] ? 0 : 1;
+    wKingMovesSaved = bKingMovesSaved = 0;
+
+    gamePly = 2 * (position.moveNumber - 1) + 1 + position.side;
+    baseEnPassant = position.enPassant;
+    baseHalfMoves = position.halfMoves;
+}
+
+void clear_fen_clocks() {
+    baseEnPassant = -1;
+    baseHalfMoves = 0;
+}
+
+static void write_square(char* out, int sq) {
+    out[0] = char('h' - sq % 8);
+    out[1] = char('1' + sq / 8);
+    out[2] = '\0';
+}
+
+int en_passant_square() {
+    if (undoTop < 0) return baseEnPassant;
+    const UndoRecord& last = undoStack[undoTop];
+    if (last.castle != 0) return -1;
+    if (last.piece == 1 && last.from / 8 == 1 && last.to / 8 == 3) return last.from + 8;
+    if (last.piece == -1 && last.from / 8 == 6 && last.to / 8 == 4) return last.from - 8;
+    return -1;
+}
+
+static int half_moves_now() {
+    int count = 0;
+    for (int i = undoTop; i >= 0; i--) {
+        const UndoRecord& rec = undoStack[i];
+        if (rec.castle == 0 && (std::abs(rec.piece) == 1 || rec.didCapture)) return count;
+        count++;
+    }
+    return count + baseHalfMoves;
+}
+
+void write_fen(int side, char out[FEN_TEXT_SIZE]) {
+    static const char letters[] = "kqbnrp.PRNBQK";
+    int n = 0;
+    for (int rank = 7; rank >= 0; rank--) {
+        int empty = 0;
+        for (int file = 0; file < 8; file++) {
+            int code = board.currBoard[square_at(rank, file)];
+            if (code == 0) {
+                empty++;
+                continue;
+            }
+            if (empty) out[n++] = char('0' + empty);
+            empty = 0;
+            out[n++] = letters[code + 6];
+        }
+        if (empty) out[n++] = char('0' + empty);
+        if (rank) out[n++] = '/';
+    }
+    out[n++] = ' ';
+    out[n++] = side == 0 ? 'w' : 'b';
+    out[n++] = ' ';
+    int before = n;
+    bool whiteKing = wKingMoves == 0 && board.currBoard[3] == 6;
+    bool blackKing = bKingMoves == 0 && board.currBoard[59] == -6;
+    if (whiteKing && wKRookMoves == 0 && wKRookSq == 0 && board.currBoard[0] == 2) out[n++] = 'K';
+    if (whiteKing && wQRookMoves == 0 && wQRookSq == 7 && board.currBoard[7] == 2) out[n++] = 'Q';
+    if (blackKing && bKRookMoves == 0 && bKRookSq == 56 && board.currBoard[56] == -2) out[n++] = 'k';
+    if (blackKing && bQRookMoves == 0 && bQRookSq == 63 && board.currBoard[63] == -2) out[n++] = 'q';
+    if (n == before) out[n++] = '-';
+    out[n++] = ' ';
+    int ep = en_passant_square();
+    char square[3] = "-";
+    if (ep >= 0) write_square(square, ep);
+    std::snprintf(out + n, std::size_t(FEN_TEXT_SIZE - n), "%s %d %d", square, half_moves_now(),
+                  (gamePly - 1) / 2 + 1);
+}

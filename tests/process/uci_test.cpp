@@ -1,0 +1,256 @@
+// tests/process/uci_test.cpp: the UCI mode as a GUI drives it: the exchanges of every
+// command, the positions it refuses, the searches' limits and the book. "info" lines are
+// checked by their layout; which of them appear depends on the machine only where a search is
+// ended by time or by "stop", and there they are left out of the comparison.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "board/fen.h"
+#include "board/make_move.h"
+#include "frontend/notation.h"
+#include "tests/support/board_setup.h"
+#include "tests/support/engine_process.h"
+
+namespace {
+
+const std::regex INFO(
+    R"(info depth \d+ score (cp -?\d+|mate -?\d+) nodes \d+ time \d+ nps \d+( pv( [a-h][1-8][a-h][1-8][rnbq]?)+)?)");
+
+const char* const HANDSHAKE =
+    "id name Zemur 1.0.0\n"
+    "id author the Zemur developers\n"
+    "option name OwnBook type check default true\n"
+    "option name BookFile type string default zemurbook.txt\n"
+    "uciok\n";
+
+// Whether text is a legal move in the position given by fen.
+bool legal_in(const std::string& fen, const std::string& text) {
+    FenPosition position;
+    if (read_fen(fen.c_str(), &position) != nullptr) return false;
+    reset_engine_state();
+    apply_fen(position);
+    int steps = play_exact_move(text.c_str(), position.side);
+    for (int i = 0; i < steps; i++) unmake_move(position.side);
+    return steps > 0;
+}
+
+// The output with every "info" line checked for its layout: each run of them becomes one
+// "info ...", or nothing when dropInfo. With anyMove the move after "bestmove" becomes "?"
+// once it is found legal in fen (only the first "bestmove": later ones stay as they are).
+std::string normalised(const std::string& out, bool dropInfo, const char* anyMoveFen) {
+    std::string result;
+    bool inRun = false;
+    for (const auto& line : lines_of(out)) {
+        if (line.rfind("info depth", 0) == 0) {
+            EXPECT_TRUE(std::regex_match(line, INFO)) << line;
+            if (!inRun && !dropInfo) result += "info ...\n";
+            inRun = true;
+            continue;
+        }
+        inRun = false;
+        if (anyMoveFen != nullptr && line.rfind("bestmove ", 0) == 0) {
+            const char* fen = anyMoveFen;
+            anyMoveFen = nullptr;
+            EXPECT_TRUE(legal_in(fen, line.substr(9))) << line << " in " << fen;
+            result += "bestmove ?\n";
+            continue;
+        }
+        result += line + "\n";
+    }
+    return result;
+}
+
+struct Exchange {
+    const char* name;
+    std::vector<std::string> args;
+    std::string input;
+    std::string expected;
+    bool dropInfo = false;           // the search is ended by time or by stop
+    const char* anyMoveFen = nullptr;  // any legal move here will do
+};
+
+std::string knight_shuffles(int rounds) {
+    std::string moves;
+    for (int i = 0; i < rounds; i++) moves += " g1f3 g8f6 f3g1 f6g8";
+    return moves;
+}
+
+// A position line of exactly 100,000 characters: the moves, then spaces.
+std::string long_position_line(int rounds) {
+    std::string text = "position startpos moves" + knight_shuffles(rounds);
+    text.resize(100000, ' ');
+    return text + "\n";
+}
+
+const char* const START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+
+TEST(Uci, Exchanges) {
+    const std::vector<std::string> uci = {"-uci"};
+    const Exchange cases[] = {
+        {"handshake", uci, "uci\nisready\nquit\n", std::string(HANDSHAKE) + "readyok\n"},
+        {"uci as the first line", {"-xbook"}, "uci\nisready\nquit\n",
+         std::string(INITIAL_BOARD) + HANDSHAKE + "readyok\n"},
+        {"uci on a later line is unknown", {"-xbook"}, "xboard\nuci\nquit\n",
+         std::string(INITIAL_BOARD) + "\nError (unknown command): uci\n"},
+        {"unknown commands and words", uci, "foo\njoho isready\nbar baz\ndebug on\nbar\nquit\n",
+         "readyok\ninfo string unknown command\n"},
+        {"go depth 1", uci, "position startpos\ngo depth 1\n", "info ...\nbestmove b1c3\n"},
+        {"go nodes 1000", uci, "position startpos\ngo nodes 1000\n", "info ...\nbestmove b1c3\n"},
+        {"go movetime 50", uci, "position startpos moves e2e4\ngo movetime 50\n", "bestmove ?\n",
+         true, "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1"},
+        {"go with a clock", uci, "position startpos moves d2d4\ngo wtime 3000 btime 3000\n",
+         "bestmove ?\n", true, "rnbqkbnr/pppppppp/8/8/3P4/8/PPP1PPPP/RNBQKBNR b KQkq d3 0 1"},
+        {"mated", uci, "position fen 7k/6Q1/6K1/8/8/8/8/8 b - - 0 1\ngo depth 3\n",
+         "bestmove 0000\n"},
+        {"stalemated", uci, "position fen 7k/5Q2/6K1/8/8/8/8/8 b - - 0 1\ngo wtime 1000 btime 1000\n",
+         "bestmove 0000\n"},
+        {"mated, go infinite waits for stop", uci,
+         "position fen 7k/6Q1/6K1/8/8/8/8/8 b - - 0 1\ngo infinite\nisready\nstop\n",
+         "readyok\nbestmove 0000\n"},
+        {"mate in one", uci, "position fen 6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1\ngo depth 3\n",
+         "info ...\nbestmove a1a8\n"},
+        {"isready and stop during go infinite", uci,
+         "position startpos\ngo infinite\nisready\nstop\nisready\n", "readyok\nreadyok\nbestmove ?\n",
+         true, START},
+        {"lines during a search wait for its end", uci,
+         "position startpos\ngo infinite\nposition fen 7k/6Q1/6K1/8/8/8/8/8 b - - 0 1\nstop\ngo depth 1\n",
+         "bestmove ?\nbestmove 0000\n", true, START},
+        {"quit during a search", uci, "position startpos\ngo infinite\nquit\nisready\n",
+         "bestmove ?\n", true, START},
+        {"end of input ends go infinite", uci, "position startpos\ngo infinite\n", "bestmove ?\n",
+         true, START},
+        {"end of input lets a bounded search finish", uci, "position startpos\ngo depth 1",
+         "info ...\nbestmove b1c3\n"},
+        {"illegal move keeps the position", uci,
+         "position startpos moves e2e4 e7e5\nposition startpos moves e2e4 e7e5 e1e2 e8e7 e2e3 e7e6\n"
+         "position startpos moves e2e4 e7e5\n"
+         "position startpos moves e2e5\ngo depth 1\nposition fen 4k3/8/8/8/8/8/8/4K3 w - - 0 1 moves e1e2 e8e7 e2e4\n"
+         "go depth 1\n",
+         "info string position refused: illegal move e2e5\ninfo ...\nbestmove b1c3\n"
+         "info string position refused: illegal move e2e4\ninfo ...\nbestmove b1c3\n"},
+        {"malformed moves", uci,
+         "position startpos moves e2e4 e9e5\nposition startpos moves e2\nposition startpos moves e2e4q\n"
+         "position startpos moves e2e4 e7e5 g1f3 b8c6 xyzzy\nposition startpos moves e2e4e7e5\n"
+         "position startpos moves e1g1\nposition startpos moves d2d4 e7e5 d4e5 f7f5 e5f6 g8f6\n",
+         "info string position refused: illegal move e9e5\ninfo string position refused: illegal move e2\n"
+         "info string position refused: illegal move e2e4q\ninfo string position refused: illegal move xyzzy\n"
+         "info string position refused: illegal move e2e4e7e5\ninfo string position refused: illegal move e1g1\n"},
+        {"bad FEN keeps the position", uci,
+         "position fen 6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1\nposition fen 8/8/8/8/8/8/8/8 w - - 0 1\n"
+         "position fen 6k1/5ppp/8/8/8/8/8/R5K1 w Q - 0 1 moves a1a8\nposition\nposition sideways\ngo depth 2\n",
+         "info string position refused: bad FEN: white does not have exactly one king\n"
+         "info string position refused: bad FEN: a castling right without its king and rook on their "
+         "start squares\ninfo string position refused: startpos or fen expected\n"
+         "info string position refused: startpos or fen expected\ninfo ...\nbestmove a1a8\n"},
+        {"en passant in moves", uci,
+         "position startpos moves e2e4 a7a6 e4e5 d7d5 e5d6\ngo depth 1\n", "info ...\nbestmove ?\n",
+         false, "rnbqkbnr/1pp1pppp/p2P4/8/8/8/PPPP1PPP/RNBQKBNR b KQkq - 0 3"},
+        {"en passant from the FEN's square", uci,
+         "position fen rnbqkbnr/ppp1pppp/8/3pP3/8/8/PPPP1PPP/RNBQKBNR w KQkq d6 0 3 moves e5d6\n"
+         "position fen rnbqkbnr/ppp1pppp/8/3pP3/8/8/PPPP1PPP/RNBQKBNR w KQkq - 0 3 moves e5d6\n",
+         "info string position refused: illegal move e5d6\n"},
+        // The engine itself does not castle long while the b-square is attacked; the other
+        // side may, but not out of, through or into check.
+        {"castling by the rules of chess", uci,
+         "position fen 4k3/8/8/8/8/8/b7/R3K3 w Q - 0 1 moves e1c1\n"
+         "position fen 3rk3/8/8/8/8/8/8/R3K3 w Q - 0 1 moves e1c1\n"
+         "position fen 4k3/8/8/8/8/8/8/R3K2r w Q - 0 1 moves e1c1\n"
+         "position fen 2r1k3/8/8/8/8/8/8/R3K3 w Q - 0 1 moves e1c1\n"
+         "position fen 4k3/8/8/8/8/8/8/R3K3 w - - 0 1 moves e1c1\n",
+         "info string position refused: illegal move e1c1\ninfo string position refused: illegal move e1c1\n"
+         "info string position refused: illegal move e1c1\ninfo string position refused: illegal move e1c1\n"},
+        {"a 100,000-character position line", uci, long_position_line(1000) + "go depth 1\n",
+         "info ...\nbestmove ?\n", false, START},
+        {"too many moves for one game", uci,
+         "position startpos moves e2e4\n" + long_position_line(5000) + "go depth 1\n",
+         "info string position refused: too many moves\ninfo ...\nbestmove ?\n", false,
+         "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1"},
+        {"stop and ponderhit with no search", uci, "stop\nponderhit\nisready\n", "readyok\n"},
+    };
+    for (const auto& c : cases) {
+        auto run = run_engine(c.args, c.input);
+        EXPECT_EQ(run.exitStatus, 0) << c.name;
+        EXPECT_EQ(run.err, "") << c.name;
+        EXPECT_EQ(normalised(run.out, c.dropInfo, c.anyMoveFen), c.expected) << c.name;
+    }
+}
+
+struct Info { int depth; long long nodes; int time; std::string pv; };
+
+std::vector<Info> info_lines(const std::string& out) {
+    static const std::regex FIELDS(R"(info depth (\d+) score \S+ -?\d+ nodes (\d+) time (\d+) nps \d+ pv (.*))");
+    std::vector<Info> lines;
+    for (const auto& line : lines_of(out)) {
+        std::smatch m;
+        if (std::regex_match(line, m, FIELDS))
+            lines.push_back({std::stoi(m[1]), std::stoll(m[2]), std::stoi(m[3]), m[4]});
+    }
+    return lines;
+}
+
+// The limits as the info lines show them: depth N ends with the iteration of depth N (the
+// shallowest one already looks two plies deep), nodes N keeps every completed iteration
+// under N, and movetime N leaves no iteration ending past N ms by the engine's own clock.
+TEST(Uci, SearchLimits) {
+    auto depth = info_lines(run_engine({"-uci"}, "position startpos\ngo depth 5\n").out);
+    ASSERT_FALSE(depth.empty());
+    EXPECT_EQ(depth.back().depth, 5);
+    for (std::size_t i = 1; i < depth.size(); i++) EXPECT_EQ(depth[i].depth, depth[i - 1].depth + 1);
+
+    auto nodes = info_lines(run_engine({"-uci"}, "position startpos\ngo nodes 20000\n").out);
+    ASSERT_FALSE(nodes.empty());
+    for (const auto& i : nodes) EXPECT_LT(i.nodes, 20000);
+
+    auto timed = info_lines(run_engine({"-uci"}, "position startpos moves e2e4\ngo movetime 50\n").out);
+    for (const auto& i : timed) EXPECT_LE(i.time, 50);
+}
+
+// The score scale: a pawn on its start square is 100; a mate in moves.
+TEST(Uci, Scores) {
+    struct Case { const char* position; const char* score; };
+    const Case cases[] = {
+        {"fen 4k3/8/8/8/8/8/P7/4K3 w - - 0 1 moves a2a3", "cp "},
+        {"fen 6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", "mate 1"},
+        {"fen 8/8/8/4q3/8/8/P4k2/7K w - - 0 1", "mate -1"},
+    };
+    for (const auto& c : cases) {
+        auto run = run_engine({"-uci"}, std::string("position ") + c.position + "\ngo depth 3\n");
+        EXPECT_NE(run.out.find(std::string("score ") + c.score), std::string::npos)
+            << c.position << "\n" << run.out;
+    }
+}
+
+// The book, on and off, from another file, and only from the start position.
+TEST(Uci, Book) {
+    EngineSetup setup;
+    setup.files["zemurbook.txt"] = "1e2e4e7e5 g1f3b8c6\n";
+    setup.files["other.txt"] = "0d2d4d7d5 c2c4\n";
+    struct Case { const char* input; const char* expected; };
+    const Case cases[] = {
+        {"position startpos\ngo depth 1\n", "bestmove e2e4\n"},
+        {"position startpos moves e2e4\ngo depth 1\n", "bestmove e7e5\n"},
+        {"position startpos moves e2e4 e7e5 g1f3\ngo depth 1\n", "bestmove b8c6\n"},
+        {"setoption name OwnBook value false\nposition startpos\ngo depth 1\n",
+         "info ...\nbestmove b1c3\n"},
+        {"setoption name BookFile value other.txt\nposition startpos\ngo depth 1\n", "bestmove d2d4\n"},
+        {"setoption name BookFile value missing.txt\nposition startpos\ngo depth 1\n",
+         "info string cannot read the book file; playing without a book\ninfo ...\nbestmove b1c3\n"},
+        {"position fen rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1\ngo depth 1\n",
+         "info ...\nbestmove b8c6\n"},
+        // Out of the book, then a new game brings it back.
+        {"position startpos moves d2d4\ngo depth 1\nucinewgame\nposition startpos\ngo depth 1\n",
+         "info ...\nbestmove ?\nbestmove e2e4\n"},
+    };
+    for (const auto& c : cases) {
+        auto run = run_engine({"-uci"}, c.input, setup);
+        std::string out = normalised(run.out, false, nullptr);
+        out = std::regex_replace(out, std::regex("bestmove [a-h][1-8][a-h][1-8]\nbestmove e2e4"),
+                                 "bestmove ?\nbestmove e2e4");
+        EXPECT_EQ(out, c.expected) << c.input;
+    }
+}
+
+}  // namespace
