@@ -7,7 +7,9 @@
 # nothing left on the clock, which makes the engine play the first move it finds at once,
 # and book moves come from a book of one line, which shuffling cannot reorder; UCI searches
 # are bounded by depth, and of their info lines only the time and the speed are left out
-# of the comparison. Exit status 0 when every session matches.
+# of the comparison. A UCI search ends early when a command comes in while it runs, and all
+# of a session's input is there at once, so each session's only deep search is its last
+# line. Exit status 0 when every session matches.
 set -u
 LINUX=$(realpath "$1")
 WINDOWS=$(realpath "$2")
@@ -45,12 +47,13 @@ SESSIONS=(
   "client-mode|-c somewhere|-|"
   "uci-handshake|-|-|uci\nisready\nquit\n"
   "uci-option-handshake|-uci|-|uci\ndebug on\nisready\nquit\n"
-  "uci-game-depth|-uci|-|uci\nsetoption name OwnBook value false\nucinewgame\nisready\nposition startpos moves e2e4\ngo depth 5\nposition startpos moves e2e4 e7e5 g1f3\ngo depth 5\nquit\n"
-  "uci-book|-uci|book|uci\nucinewgame\nposition startpos\ngo depth 3\nposition startpos moves e2e4 e7e5\ngo depth 3\nposition startpos moves e2e4 e7e5 g1f3 b8c6 f1b5 a7a6 b5a4 g8f6 e1g1 f8e7\ngo depth 3\nquit\n"
-  "uci-fen|-uci|-|uci\nposition fen r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3\ngo depth 5\nposition fen 8/8/4k3/8/2p5/8/B2K4/8 b - - 0 60 moves e6d5\ngo depth 6\nquit\n"
-  "uci-take-back|-uci|-|uci\nposition startpos moves d2d4 d7d5 c2c4\ngo depth 4\nposition startpos moves d2d4\ngo depth 4\nucinewgame\nposition startpos moves d2d4 d7d5 c2c4\ngo depth 4\nquit\n"
-  "uci-mated-stalemated|-uci|-|uci\nposition fen 7k/6Q1/6K1/8/8/8/8/8 b - - 0 1\ngo depth 3\nposition fen 7k/5Q2/6K1/8/8/8/8/8 b - - 0 1\ngo depth 3\nquit\n"
-  "uci-bad-input|-uci|-|uci\nxyzzy\nposition fen 8/8/8 w - - 0 1\nposition fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1 moves e2e5\nsetoption name Nonexistent value 3\ngo depth 2\nposition startpos moves\ngo depth 1\nquit\n"
+  "uci-game-depth|-uci|-|uci\nsetoption name OwnBook value false\nucinewgame\nisready\nposition startpos moves e2e4 e7e5 g1f3\ngo depth 6\n"
+  "uci-book|-uci|book|uci\nucinewgame\nposition startpos\ngo depth 3\nposition startpos moves e2e4 e7e5\ngo depth 3\nposition startpos moves e2e4 e7e5 g1f3 b8c6 f1b5 a7a6 b5a4 g8f6 e1g1 f8e7\ngo depth 4\n"
+  "uci-fen|-uci|-|uci\nposition fen r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3\ngo depth 5\n"
+  "uci-fen-ending|-uci|-|uci\nposition fen 8/8/4k3/8/2p5/8/B2K4/8 b - - 0 60 moves e6d5\ngo depth 7\n"
+  "uci-take-back|-uci|-|uci\nposition startpos moves d2d4 d7d5 c2c4\nposition startpos moves d2d4\nucinewgame\nposition startpos moves d2d4 d7d5\ngo depth 5\n"
+  "uci-mated-stalemated|-uci|-|uci\nposition fen 7k/6Q1/6K1/8/8/8/8/8 b - - 0 1\ngo depth 3\nposition fen 7k/5Q2/6K1/8/8/8/8/8 b - - 0 1\ngo depth 3\n"
+  "uci-bad-input|-uci|-|uci\nxyzzy\nposition fen 8/8/8 w - - 0 1\nposition fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1 moves e2e5\nsetoption name Nonexistent value 3\nposition startpos moves\ngo depth 3\n"
   "xboard-fen|-fen -xbook|-|xboard\nprotover 2\nsetboard r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3\ntime 0\ngo\nsetboard 8/8/8\nnew\ntime 0\ngo\nquit\n"
 )
 
