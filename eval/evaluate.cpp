@@ -75,7 +75,7 @@ static void write_piece_terms() {
 // tableSet and endgameMode may be switched by anyone at any time (the driver, a test, the
 // bench): the values follow them before the next score, and the sums kept before a switch
 // of tables are then computed afresh.
-static void follow_table_set() {
+static void follow_tables() {
     if (pointedTableSet != tableSet) write_square_values();
     if (pieceTermsKings != (endgameMode != 0)) write_piece_terms();
 }
@@ -117,7 +117,7 @@ int evaluate_afresh() {
 }
 
 int evaluate() {
-    follow_table_set();
+    follow_tables();
     int score = current_placement_sum();
     if (endgameMode != 0) score += king_terms();
 #ifdef ZEMUR_CHECK_EVALUATION
