@@ -6,14 +6,12 @@
 using Bitboard = std::uint64_t;
 
 extern Bitboard singleBit[64];          // singleBit[n] has only bit n set
-extern std::uint64_t bitScanTable[67];  // lowest set bit, indexed by (x ^ (x - 1)) % 67
 
 void init_single_bits();
-void init_bit_scan();
 inline int count_bits(Bitboard x) { return __builtin_popcountll(x); }
 // cells[0] is a8 and cells[63] is h1: a diagram read the way it is printed.
 Bitboard build_mask(const int cells[64]);
 
-// Square of the lowest set bit of x. An empty x gives 63, as the table lookup does: the
-// added top bit decides the answer only when no lower bit is set.
+// Square of the lowest set bit of x; 63 for an empty x (the added top bit decides the
+// answer only when no lower bit is set).
 inline int lowest_square(Bitboard x) { return __builtin_ctzll(x | (Bitboard(1) << 63)); }

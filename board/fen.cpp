@@ -20,26 +20,26 @@ static int square_at(int rank, int file) { return rank * 8 + (7 - file); }
 
 static int code_of_letter(char c) {
     switch (c) {
-    case 'P': return 1;
-    case 'R': return 2;
-    case 'N': return 3;
-    case 'B': return 4;
-    case 'Q': return 5;
-    case 'K': return 6;
-    case 'p': return -1;
-    case 'r': return -2;
-    case 'n': return -3;
-    case 'b': return -4;
-    case 'q': return -5;
-    case 'k': return -6;
+    case 'P': return PAWN;
+    case 'R': return ROOK;
+    case 'N': return KNIGHT;
+    case 'B': return BISHOP;
+    case 'Q': return QUEEN;
+    case 'K': return KING;
+    case 'p': return -PAWN;
+    case 'r': return -ROOK;
+    case 'n': return -KNIGHT;
+    case 'b': return -BISHOP;
+    case 'q': return -QUEEN;
+    case 'k': return -KING;
     }
-    return 0;
+    return EMPTY;
 }
 
 static bool is_colour(int code, int by) { return by == 0 ? code > 0 : code < 0; }
 
 static int code_at(const int cells[64], int rank, int file) {
-    if (rank < 0 || rank > 7 || file < 0 || file > 7) return 0;
+    if (rank < 0 || rank > 7 || file < 0 || file > 7) return EMPTY;
     return cells[square_at(rank, file)];
 }
 
@@ -47,24 +47,25 @@ static int code_at(const int cells[64], int rank, int file) {
 static bool attacked_by(const int cells[64], int rank, int file, int by) {
     int sign = by == 0 ? 1 : -1;
     int pawnRank = by == 0 ? rank - 1 : rank + 1;
-    if (code_at(cells, pawnRank, file - 1) == sign || code_at(cells, pawnRank, file + 1) == sign)
+    if (code_at(cells, pawnRank, file - 1) == PAWN * sign ||
+        code_at(cells, pawnRank, file + 1) == PAWN * sign)
         return true;
     static const int knight[8][2] = {{1, 2}, {2, 1}, {2, -1}, {1, -2},
                                      {-1, -2}, {-2, -1}, {-2, 1}, {-1, 2}};
     static const int lines[8][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1},
                                     {1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
     for (const auto& k : knight)
-        if (code_at(cells, rank + k[0], file + k[1]) == 3 * sign) return true;
+        if (code_at(cells, rank + k[0], file + k[1]) == KNIGHT * sign) return true;
     for (int d = 0; d < 8; d++) {
-        int slider = d < 4 ? 2 : 4;  // rook on ranks and files, bishop on diagonals
+        int slider = d < 4 ? ROOK : BISHOP;  // on ranks and files, on diagonals
         for (int step = 1; step < 8; step++) {
             int r = rank + step * lines[d][0], f = file + step * lines[d][1];
             if (r < 0 || r > 7 || f < 0 || f > 7) break;
             int code = cells[square_at(r, f)];
-            if (code == 0) continue;
+            if (code == EMPTY) continue;
             if (is_colour(code, by)) {
                 int kind = std::abs(code);
-                if (kind == slider || kind == 5 || (step == 1 && kind == 6)) return true;
+                if (kind == slider || kind == QUEEN || (step == 1 && kind == KING)) return true;
             }
             break;
         }
@@ -112,9 +113,9 @@ static const char* check_pieces(const int cells[64]) {
     int kings[2] = {0, 0};
     for (int sq = 0; sq < 64; sq++) {
         int code = cells[sq];
-        if (code == 6) kings[0]++;
-        if (code == -6) kings[1]++;
-        if (std::abs(code) == 1 && (sq / 8 == 0 || sq / 8 == 7))
+        if (code == KING) kings[0]++;
+        if (code == -KING) kings[1]++;
+        if (std::abs(code) == PAWN && (sq / 8 == 0 || sq / 8 == 7))
             return "a pawn stands on the first or last rank";
     }
     if (kings[0] != 1) return "white does not have exactly one king";
@@ -128,14 +129,14 @@ static const char* read_castling(const char* text, const int cells[64], bool cas
     static const char letters[] = "KQkq";
     static const int kingSq[4] = {3, 3, 59, 59};
     static const int rookSq[4] = {0, 7, 56, 63};
-    static const int kingCode[4] = {6, 6, -6, -6};
+    static const int kingCode[4] = {KING, KING, -KING, -KING};
     if (std::strcmp(text, "-") == 0) return nullptr;
     for (const char* p = text; *p; p++) {
         const char* at = std::strchr(letters, *p);
         if (at == nullptr) return "the castling field holds a letter other than KQkq";
         int i = int(at - letters);
         if (castling[i]) return "the castling field names a right twice";
-        if (cells[kingSq[i]] != kingCode[i] || cells[rookSq[i]] != 2 * (kingCode[i] / 6))
+        if (cells[kingSq[i]] != kingCode[i] || cells[rookSq[i]] != ROOK * (kingCode[i] / KING))
             return "a castling right without its king and rook on their start squares";
         castling[i] = true;
     }
@@ -152,8 +153,8 @@ static const char* read_en_passant(const char* text, const int cells[64], int si
     int file = text[0] - 'a', rank = text[1] - '1';
     if (rank != (side == 0 ? 5 : 2)) return "the en-passant square is on the wrong rank";
     int pawnRank = side == 0 ? 4 : 3, startRank = side == 0 ? 6 : 1;
-    int pawn = side == 0 ? -1 : 1;
-    if (code_at(cells, rank, file) != 0 || code_at(cells, startRank, file) != 0 ||
+    int pawn = side == 0 ? -PAWN : PAWN;
+    if (code_at(cells, rank, file) != EMPTY || code_at(cells, startRank, file) != EMPTY ||
         code_at(cells, pawnRank, file) != pawn)
         return "the en-passant square does not follow a pawn's two-square step";
     *square = square_at(rank, file);
@@ -197,7 +198,7 @@ const char* read_fen(const char* text, FenPosition* out) {
 
     int waiting = 1 - position.side;
     for (int sq = 0; sq < 64; sq++)
-        if (position.cells[sq] == (waiting == 0 ? 6 : -6) &&
+        if (position.cells[sq] == (waiting == 0 ? KING : -KING) &&
             attacked_by(position.cells, sq / 8, 7 - sq % 8, position.side))
             return "the side not to move is in check";
     *out = position;
@@ -209,7 +210,7 @@ void apply_fen(const FenPosition& position) {
     for (int sq = 0; sq < 64; sq++) {
         int code = position.cells[sq];
         board.currBoard[sq] = code;
-        if (code != 0) *piece_board(code) |= singleBit[sq];
+        if (code != EMPTY) *piece_board(code) |= singleBit[sq];
     }
     board.w = board.wP | board.wR | board.wN | board.wB | board.wQ | board.wK;
     board.b = board.bP | board.bR | board.bN | board.bB | board.bQ | board.bK;
@@ -219,7 +220,7 @@ void apply_fen(const FenPosition& position) {
     // captured on its home square, so that no other piece is taken for it.
     const bool* c = position.castling;
     auto rook = [&](int home, bool right, int* square, int* moves) {
-        bool there = board.currBoard[home] == (home < 8 ? 2 : -2);
+        bool there = board.currBoard[home] == (home < 8 ? ROOK : -ROOK);
         *square = there ? home : ~home;
         *moves = right ? 0 : 1;
     };
@@ -251,8 +252,8 @@ int en_passant_square() {
     if (undoTop < 0) return baseEnPassant;
     const UndoRecord& last = undoStack[undoTop];
     if (last.castle != 0) return -1;
-    if (last.piece == 1 && last.from / 8 == 1 && last.to / 8 == 3) return last.from + 8;
-    if (last.piece == -1 && last.from / 8 == 6 && last.to / 8 == 4) return last.from - 8;
+    if (last.piece == PAWN && last.from / 8 == 1 && last.to / 8 == 3) return last.from + 8;
+    if (last.piece == -PAWN && last.from / 8 == 6 && last.to / 8 == 4) return last.from - 8;
     return -1;
 }
 
@@ -260,7 +261,7 @@ static int half_moves_now() {
     int count = 0;
     for (int i = undoTop; i >= 0; i--) {
         const UndoRecord& rec = undoStack[i];
-        if (rec.castle == 0 && (std::abs(rec.piece) == 1 || rec.didCapture)) return count;
+        if (rec.castle == 0 && (std::abs(rec.piece) == PAWN || rec.didCapture)) return count;
         count++;
     }
     return count + baseHalfMoves;
@@ -273,13 +274,13 @@ void write_fen(int side, char out[FEN_TEXT_SIZE]) {
         int empty = 0;
         for (int file = 0; file < 8; file++) {
             int code = board.currBoard[square_at(rank, file)];
-            if (code == 0) {
+            if (code == EMPTY) {
                 empty++;
                 continue;
             }
             if (empty) out[n++] = char('0' + empty);
             empty = 0;
-            out[n++] = letters[code + 6];
+            out[n++] = letters[code_row(code)];
         }
         if (empty) out[n++] = char('0' + empty);
         if (rank) out[n++] = '/';
@@ -288,12 +289,16 @@ void write_fen(int side, char out[FEN_TEXT_SIZE]) {
     out[n++] = side == 0 ? 'w' : 'b';
     out[n++] = ' ';
     int before = n;
-    bool whiteKing = wKingMoves == 0 && board.currBoard[3] == 6;
-    bool blackKing = bKingMoves == 0 && board.currBoard[59] == -6;
-    if (whiteKing && wKRookMoves == 0 && wKRookSq == 0 && board.currBoard[0] == 2) out[n++] = 'K';
-    if (whiteKing && wQRookMoves == 0 && wQRookSq == 7 && board.currBoard[7] == 2) out[n++] = 'Q';
-    if (blackKing && bKRookMoves == 0 && bKRookSq == 56 && board.currBoard[56] == -2) out[n++] = 'k';
-    if (blackKing && bQRookMoves == 0 && bQRookSq == 63 && board.currBoard[63] == -2) out[n++] = 'q';
+    bool whiteKing = wKingMoves == 0 && board.currBoard[3] == KING;
+    bool blackKing = bKingMoves == 0 && board.currBoard[59] == -KING;
+    bool whiteShort = wKRookMoves == 0 && wKRookSq == 0 && board.currBoard[0] == ROOK;
+    bool whiteLong = wQRookMoves == 0 && wQRookSq == 7 && board.currBoard[7] == ROOK;
+    bool blackShort = bKRookMoves == 0 && bKRookSq == 56 && board.currBoard[56] == -ROOK;
+    bool blackLong = bQRookMoves == 0 && bQRookSq == 63 && board.currBoard[63] == -ROOK;
+    if (whiteKing && whiteShort) out[n++] = 'K';
+    if (whiteKing && whiteLong) out[n++] = 'Q';
+    if (blackKing && blackShort) out[n++] = 'k';
+    if (blackKing && blackLong) out[n++] = 'q';
     if (n == before) out[n++] = '-';
     out[n++] = ' ';
     int ep = en_passant_square();

@@ -5,13 +5,13 @@
 #include "board/position.h"
 #include "board/random.h"
 
-std::uint32_t zobristIndexKeys[13][64];
-std::uint64_t zobristKeys[13][64];
+std::uint32_t zobristIndexKeys[CODE_ROWS][64];
+std::uint64_t zobristKeys[CODE_ROWS][64];
 
 void init_hash_keys() {
     seed_random(1);
     for (int sq = 0; sq < 64; sq++) {
-        for (int row = 0; row < 13; row++) {
+        for (int row = 0; row < CODE_ROWS; row++) {
             zobristIndexKeys[row][sq] = std::uint32_t(next_random());
             std::uint64_t r1 = std::uint64_t(next_random());
             std::uint64_t r2 = std::uint64_t(next_random());
@@ -24,7 +24,7 @@ void init_hash_keys() {
 
 std::uint32_t index_sum() {
     std::uint32_t x = 0;
-    for (int sq = 0; sq < 64; sq++) x ^= zobristIndexKeys[board.currBoard[sq] + 6][sq];
+    for (int sq = 0; sq < 64; sq++) x ^= zobristIndexKeys[code_row(board.currBoard[sq])][sq];
     return x;
 }
 
@@ -32,7 +32,7 @@ int hash_index() { return hash_index_of(index_sum()); }
 
 std::uint64_t hash_key() {
     std::uint64_t x = 0;
-    for (int sq = 0; sq < 64; sq++) x ^= zobristKeys[board.currBoard[sq] + 6][sq];
+    for (int sq = 0; sq < 64; sq++) x ^= zobristKeys[code_row(board.currBoard[sq])][sq];
     return x;
 }
 

@@ -1,18 +1,23 @@
 // board/hashing.h: Zobrist keys of the piece placement, computed afresh from currBoard.
-// Every square contributes, empty squares through row 6 (code 0).
+// Every square contributes, empty squares through row code_row(EMPTY).
 #pragma once
 #include <cstdint>
 
+#include "board/position.h"
+#include "board/random.h"
+
 // Each index key is one draw of next_random, INDEX_KEY_BITS wide, so every exclusive or of
 // them, and every slot number taken from one, stays below 1 << INDEX_KEY_BITS.
-constexpr int INDEX_KEY_BITS = 15;
-extern std::uint32_t zobristIndexKeys[13][64];  // one 15-bit draw each
-extern std::uint64_t zobristKeys[13][64];       // three 15-bit draws at bits 42, 21 and 0
+constexpr int INDEX_KEY_BITS = RANDOM_BITS;
+extern std::uint32_t zobristIndexKeys[CODE_ROWS][64];  // one 15-bit draw each
+extern std::uint64_t zobristKeys[CODE_ROWS][64];       // three 15-bit draws at bits 42, 21 and 0
 
 void init_hash_keys();       // seeds the generator with 1, draws the keys, empties the history
 int hash_index();            // transposition-table slot (below 32768)
 std::uint64_t hash_key();    // 64-bit position key
-int history_index(int side); // home slot in the position history; side made the last move
+// Home slot in the position history; side made the last move. make_move finds it from the
+// sum it keeps; this afresh computation stays for the tests that check that sum.
+int history_index(int side);
 
 // The exclusive or of the placement's index keys, from which the two slot numbers above are
 // taken, so that one pass over the board can serve both.

@@ -40,19 +40,19 @@ int do_move(int from, int to) {
     int piece = board.currBoard[from];
 
     // The original rooks and the kings count their moves.
-    if (piece == 2) {
+    if (piece == ROOK) {
         if (from == wQRookSq) { wQRookSq = to; wQRookMoves++; }
         else if (from == wKRookSq) { wKRookSq = to; wKRookMoves++; }
-    } else if (piece == -2) {
+    } else if (piece == -ROOK) {
         if (from == bQRookSq) { bQRookSq = to; bQRookMoves++; }
         else if (from == bKRookSq) { bKRookSq = to; bKRookMoves++; }
-    } else if (piece == 6) {
+    } else if (piece == KING) {
         wKingMoves++;
-    } else if (piece == -6) {
+    } else if (piece == -KING) {
         bKingMoves++;
     }
 
-    if (piece == 0) {
+    if (piece == EMPTY) {
         std::printf("ERROR: Trying to move %d-%d, but %d is empty\n", from, to, from);
         std::getchar();
         return REFUSED_MOVE;
@@ -63,11 +63,11 @@ int do_move(int from, int to) {
     if (to > 63) {
         int k = (to - 56) / 8;
         target = to - 8 * k;
-        promoted = 1 + k;
+        promoted = PAWN + k;
     } else if (to < 0) {
         int k = (7 - to) / 8;
         target = to + 8 * k;
-        promoted = -(1 + k);
+        promoted = -(PAWN + k);
     }
     int captured = board.currBoard[target];
 
@@ -99,17 +99,17 @@ int do_move(int from, int to) {
 
     rec.didCapture = 0;
     rec.capturedRookSq = nullptr;
-    if (captured != 0) {
-        if (captured == 2) {
+    if (captured != EMPTY) {
+        if (captured == ROOK) {
             if (target == wQRookSq) rec.capturedRookSq = &wQRookSq;
             else if (target == wKRookSq) rec.capturedRookSq = &wKRookSq;
-        } else if (captured == -2) {
+        } else if (captured == -ROOK) {
             if (target == bQRookSq) rec.capturedRookSq = &bQRookSq;
             else if (target == bKRookSq) rec.capturedRookSq = &bKRookSq;
-        } else if (captured == 6) {
+        } else if (captured == KING) {
             wKingMovesSaved = wKingMoves;
             wKingMoves = -1;
-        } else if (captured == -6) {
+        } else if (captured == -KING) {
             bKingMovesSaved = bKingMoves;
             bKingMoves = -1;
         }
@@ -123,7 +123,7 @@ int do_move(int from, int to) {
     }
     board.occupied = board.w | board.b;
     board.currBoard[target] = promoted != 0 ? promoted : piece;
-    board.currBoard[from] = 0;
+    board.currBoard[from] = EMPTY;
     return captured;
 }
 
@@ -144,11 +144,41 @@ bool castling_pieces_ready(int code) {
     CastleSquares s;
     if (!castle_squares(code, s)) return false;
     int sign = code < BLACK_LONG_CASTLE ? 1 : -1;
-    if (board.currBoard[s.k0] != 6 * sign || board.currBoard[s.r0] != 2 * sign) return false;
+    if (board.currBoard[s.k0] != KING * sign || board.currBoard[s.r0] != ROOK * sign) return false;
     int low = s.k0 < s.r0 ? s.k0 : s.r0, high = s.k0 < s.r0 ? s.r0 : s.k0;
     for (int sq = low + 1; sq < high; sq++)
-        if (board.currBoard[sq] != 0) return false;
+        if (board.currBoard[sq] != EMPTY) return false;
     return true;
+}
+
+// The castling fields a castling moves on: its rook's square and move count, and its king's
+// move count.
+struct CastleFields { int* rookSq; int* rookMoves; int* kingMoves; };
+
+static CastleFields castle_fields(int code) {
+    switch (code) {
+    case WHITE_LONG_CASTLE: return {&wQRookSq, &wQRookMoves, &wKingMoves};
+    case WHITE_SHORT_CASTLE: return {&wKRookSq, &wKRookMoves, &wKingMoves};
+    case BLACK_LONG_CASTLE: return {&bQRookSq, &bQRookMoves, &bKingMoves};
+    default: return {&bKRookSq, &bKRookMoves, &bKingMoves};
+    }
+}
+
+// Moves a castling's king and rook: from their home squares for do_castle, back to them for
+// undo_castle.
+static void move_castling_pieces(bool white, int kingFrom, int kingTo, int rookFrom,
+                                 int rookTo) {
+    Bitboard& king = white ? board.wK : board.bK;
+    Bitboard& rooks = white ? board.wR : board.bR;
+    Bitboard& colour = white ? board.w : board.b;
+    king = singleBit[kingTo];
+    rooks = (rooks ^ singleBit[rookFrom]) | singleBit[rookTo];
+    colour = (colour | singleBit[rookTo] | singleBit[kingTo]) ^
+             (singleBit[kingFrom] | singleBit[rookFrom]);
+    board.currBoard[kingFrom] = EMPTY;
+    board.currBoard[rookFrom] = EMPTY;
+    board.currBoard[kingTo] = white ? KING : -KING;
+    board.currBoard[rookTo] = white ? ROOK : -ROOK;
 }
 
 void do_castle(int code) {
@@ -160,23 +190,11 @@ void do_castle(int code) {
         board.occupied = board.w | board.b;
         return;
     }
-    bool white = code < BLACK_LONG_CASTLE;
-    switch (code) {
-    case WHITE_LONG_CASTLE: wQRookMoves++; wKingMoves++; wQRookSq = 4; break;
-    case WHITE_SHORT_CASTLE: wKRookMoves++; wKingMoves++; wKRookSq = 2; break;
-    case BLACK_LONG_CASTLE: bQRookMoves++; bKingMoves++; bQRookSq = 60; break;
-    case BLACK_SHORT_CASTLE: bKRookMoves++; bKingMoves++; bKRookSq = 58; break;
-    }
-    Bitboard& king = white ? board.wK : board.bK;
-    Bitboard& rooks = white ? board.wR : board.bR;
-    Bitboard& colour = white ? board.w : board.b;
-    king = singleBit[s.k1];
-    rooks = (rooks ^ singleBit[s.r0]) | singleBit[s.r1];
-    colour = (colour | singleBit[s.r1] | singleBit[s.k1]) ^ (singleBit[s.k0] | singleBit[s.r0]);
-    board.currBoard[s.k0] = 0;
-    board.currBoard[s.r0] = 0;
-    board.currBoard[s.k1] = white ? 6 : -6;
-    board.currBoard[s.r1] = white ? 2 : -2;
+    CastleFields f = castle_fields(code);
+    (*f.rookMoves)++;
+    (*f.kingMoves)++;
+    *f.rookSq = s.r1;
+    move_castling_pieces(code < BLACK_LONG_CASTLE, s.k0, s.k1, s.r0, s.r1);
     board.occupied = board.w | board.b;
 }
 
@@ -186,23 +204,11 @@ static void undo_castle(int code) {
         std::printf("Invalid castling type\n");
         return;
     }
-    bool white = code < BLACK_LONG_CASTLE;
-    switch (code) {
-    case WHITE_LONG_CASTLE: wQRookMoves--; wKingMoves--; wQRookSq = 7; break;
-    case WHITE_SHORT_CASTLE: wKRookMoves--; wKingMoves--; wKRookSq = 0; break;
-    case BLACK_LONG_CASTLE: bQRookMoves--; bKingMoves--; bQRookSq = 63; break;
-    case BLACK_SHORT_CASTLE: bKRookMoves--; bKingMoves--; bKRookSq = 56; break;
-    }
-    Bitboard& king = white ? board.wK : board.bK;
-    Bitboard& rooks = white ? board.wR : board.bR;
-    Bitboard& colour = white ? board.w : board.b;
-    king = singleBit[s.k0];
-    rooks = (rooks ^ singleBit[s.r1]) | singleBit[s.r0];
-    colour = (colour | singleBit[s.r0] | singleBit[s.k0]) ^ (singleBit[s.k1] | singleBit[s.r1]);
-    board.currBoard[s.k1] = 0;
-    board.currBoard[s.r1] = 0;
-    board.currBoard[s.k0] = white ? 6 : -6;
-    board.currBoard[s.r0] = white ? 2 : -2;
+    CastleFields f = castle_fields(code);
+    (*f.rookMoves)--;
+    (*f.kingMoves)--;
+    *f.rookSq = s.r0;
+    move_castling_pieces(code < BLACK_LONG_CASTLE, s.k1, s.k0, s.r1, s.r0);
 }
 
 void undo_move() {
@@ -211,21 +217,21 @@ void undo_move() {
         undo_castle(rec.castle);
     } else {
         int to = rec.to;
-        if (rec.piece == 2) {
+        if (rec.piece == ROOK) {
             if (to == wQRookSq) { wQRookMoves--; wQRookSq = rec.from; }
             else if (to == wKRookSq) { wKRookMoves--; wKRookSq = rec.from; }
-        } else if (rec.piece == -2) {
+        } else if (rec.piece == -ROOK) {
             if (to == bQRookSq) { bQRookMoves--; bQRookSq = rec.from; }
             else if (to == bKRookSq) { bKRookMoves--; bKRookSq = rec.from; }
-        } else if (rec.piece == 6) {
+        } else if (rec.piece == KING) {
             wKingMoves--;
-        } else if (rec.piece == -6) {
+        } else if (rec.piece == -KING) {
             bKingMoves--;
         }
 
-        if (rec.captured == 6) {
+        if (rec.captured == KING) {
             wKingMoves = wKingMovesSaved;
-        } else if (rec.captured == -6) {
+        } else if (rec.captured == -KING) {
             bKingMoves = bKingMovesSaved;
         } else if (rec.capturedRookSq != nullptr) {
             *rec.capturedRookSq = to;
@@ -263,8 +269,8 @@ static int changed_squares(int from, int to, int squares[4]) {
 // A square whose code goes from `was` to `now` changes the index sum and the key by its two
 // entries of each key table.
 static void rehash_square(std::uint32_t& sum, std::uint64_t& key, int sq, int was, int now) {
-    sum ^= zobristIndexKeys[was + 6][sq] ^ zobristIndexKeys[now + 6][sq];
-    key ^= zobristKeys[was + 6][sq] ^ zobristKeys[now + 6][sq];
+    sum ^= zobristIndexKeys[code_row(was)][sq] ^ zobristIndexKeys[code_row(now)][sq];
+    key ^= zobristKeys[code_row(was)][sq] ^ zobristKeys[code_row(now)][sq];
 }
 
 // The sums over the whole board change only on the squares the move changed: where the
@@ -321,15 +327,15 @@ PlacementHashes current_placement_hashes() {
 // needs the full key and the probe.
 int history_count_after(const PlacementHashes& now, int side, const LookAhead& move) {
     int from = move.from, target = move.target;
-    std::uint32_t sum = now.indexSum ^ zobristIndexKeys[move.moved + 6][from] ^
-                        zobristIndexKeys[6][from] ^ zobristIndexKeys[move.captured + 6][target] ^
-                        zobristIndexKeys[move.placed + 6][target];
+    std::uint32_t sum = now.indexSum ^ zobristIndexKeys[code_row(move.moved)][from] ^
+                        zobristIndexKeys[code_row(EMPTY)][from] ^ zobristIndexKeys[code_row(move.captured)][target] ^
+                        zobristIndexKeys[code_row(move.placed)][target];
     int home = history_index_of(sum, side);
     int count = 1;
     if (history_may_hold(home)) {
-        std::uint64_t key = now.key ^ zobristKeys[move.moved + 6][from] ^ zobristKeys[6][from] ^
-                            zobristKeys[move.captured + 6][target] ^
-                            zobristKeys[move.placed + 6][target];
+        std::uint64_t key = now.key ^ zobristKeys[code_row(move.moved)][from] ^ zobristKeys[code_row(EMPTY)][from] ^
+                            zobristKeys[code_row(move.captured)][target] ^
+                            zobristKeys[code_row(move.placed)][target];
         count = history_count(home, key) + 1;
     }
 #ifdef ZEMUR_CHECK_EVALUATION

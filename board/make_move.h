@@ -115,7 +115,7 @@ inline int target_square(int from, int to) {
 }
 
 inline bool can_look_ahead(int from, int to) {
-    return from != CASTLING && undoTop + 1 < UNDO_CAPACITY && board.currBoard[from] != 0 &&
+    return from != CASTLING && undoTop + 1 < UNDO_CAPACITY && board.currBoard[from] != EMPTY &&
            target_square(from, to) != from;
 }
 

@@ -7,7 +7,7 @@ int wQRookSq, wKRookSq, wQRookMoves, wKRookMoves, wKingMoves;
 int bQRookSq, bKRookSq, bQRookMoves, bKRookMoves, bKingMoves;
 int wKingMovesSaved, bKingMovesSaved;
 
-Bitboard* const pieceBoards[13] = {
+Bitboard* const pieceBoards[CODE_ROWS] = {
     &board.bK, &board.bQ, &board.bB, &board.bN, &board.bR, &board.bP, nullptr,
     &board.wP, &board.wR, &board.wN, &board.wB, &board.wQ, &board.wK,
 };
@@ -29,7 +29,7 @@ void set_initial_position() {
     for (int sq = 0; sq < 64; sq++) {
         int code = startCodes[sq];
         board.currBoard[sq] = code;
-        if (code == 0) continue;
+        if (code == EMPTY) continue;
         *piece_board(code) |= singleBit[sq];
     }
     board.w = board.wP | board.wR | board.wN | board.wB | board.wQ | board.wK;

@@ -4,6 +4,19 @@
 #pragma once
 #include "board/bitboard.h"
 
+constexpr int EMPTY = 0;
+constexpr int PAWN = 1;
+constexpr int ROOK = 2;
+constexpr int KNIGHT = 3;
+constexpr int BISHOP = 4;
+constexpr int QUEEN = 5;
+constexpr int KING = 6;
+
+// A table with a row for each piece code keeps code c in row code_row(c): the black king's
+// row first, the empty square's in the middle, the white king's last.
+constexpr int CODE_ROWS = 2 * KING + 1;
+constexpr int code_row(int code) { return code + KING; }
+
 struct Board {
     Bitboard w, b;            // all white pieces, all black pieces
     Bitboard wP, bP, wR, bR, wN, bN, wB, bB, wQ, bQ, wK, bK;
@@ -20,8 +33,8 @@ extern int bQRookSq, bKRookSq, bQRookMoves, bKRookMoves, bKingMoves;
 extern int wKingMovesSaved, bKingMovesSaved;
 
 // The piece bitboard of each code, indexed by code + 6 (black king first, nullptr for 0).
-extern Bitboard* const pieceBoards[13];
+extern Bitboard* const pieceBoards[CODE_ROWS];
 
 void set_initial_position();
 
-inline Bitboard* piece_board(int code) { return pieceBoards[code + 6]; }
+inline Bitboard* piece_board(int code) { return pieceBoards[code_row(code)]; }

@@ -3,5 +3,7 @@
 #pragma once
 #include <cstdint>
 
+constexpr int RANDOM_BITS = 15;  // a draw is below 1 << RANDOM_BITS
+
 void seed_random(std::uint32_t seed);
 int next_random();  // 0..32767

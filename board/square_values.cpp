@@ -3,14 +3,14 @@
 
 #include "board/position.h"
 
-int squareValues[13][64];
+int squareValues[CODE_ROWS][64];
 int squareTablesVersion;
 
 // Read from the piece sets, as the evaluation reads them.
 int placement_sum() {
     int total = 0;
-    for (int code = -6; code <= 6; code++) {
-        if (code == 0) continue;
+    for (int code = -KING; code <= KING; code++) {
+        if (code == EMPTY) continue;
         for (Bitboard pieces = *piece_board(code); pieces != 0; pieces &= pieces - 1)
             total += square_value(code, lowest_square(pieces));
     }

@@ -23,11 +23,11 @@ int rank_number(int square) { return square >= 0 && square <= 63 ? square / 8 + 
 
 int piece_from_letter(int c) {
     switch (c) {
-    case 'B': return 4;
-    case 'K': return 6;
-    case 'N': return 3;
-    case 'Q': return 5;
-    case 'R': return 2;
+    case 'B': return BISHOP;
+    case 'K': return KING;
+    case 'N': return KNIGHT;
+    case 'Q': return QUEEN;
+    case 'R': return ROOK;
     default: return 0;
     }
 }
@@ -142,6 +142,70 @@ enum class Pass { Done, Cut };
 // What the next token of a game is taken for.
 enum TokenPlace { MOVE_NUMBER, WHITE_MOVE, BLACK_MOVE };
 
+// The two castlings as the games write them, with the king's move in the book's notation and
+// the castling code, for white and for black.
+struct CastlingText {
+    const char* san;
+    const char* kingMove[2];
+    int code[2];
+};
+static constexpr CastlingText CASTLINGS[2] = {
+    {"O-O", {"e1g1", "e8g8"}, {WHITE_SHORT_CASTLE, BLACK_SHORT_CASTLE}},
+    {"O-O-O", {"e1c1", "e8c8"}, {WHITE_LONG_CASTLE, BLACK_LONG_CASTLE}},
+};
+
+static const CastlingText* castling_named(const char* move) {
+    for (const CastlingText& c : CASTLINGS)
+        if (std::strcmp(move, c.san) == 0) return &c;
+    return nullptr;
+}
+
+// The token without its capture and check signs.
+static void strip_signs(const char* token, char* text) {
+    text[0] = '\0';
+    for (const char* c = token; *c; c++)
+        if (*c != 'x' && *c != '+') append_char(text, TOKEN_SIZE, *c);
+}
+
+// Finds side's move of piece to the square the text ends in ("e4", or "de4" with the file it
+// comes from), makes it and appends its coordinates to line; false when no generated move
+// fits. A text of another length ends the program.
+static bool make_written_move(int side, int piece, const char* move, char* line) {
+    MoveList moves = get_moves(side);
+    std::size_t length = std::strlen(move);
+    if (length == 2) {
+        find_and_make(moves, piece, -1, file_index(move[0]), digit_value(move[1]));
+    } else if (length == 3) {
+        find_and_make(moves, piece, file_index(move[0]), file_index(move[1]),
+                      digit_value(move[2]));
+    } else {
+        std::fprintf(stderr, "%d: ", lineNumber);
+        std::fprintf(stderr, "error: unknown move type: '%s'\n", move);
+        std::exit(1);
+    }
+    // Written even when nothing fitted: the line is dropped then.
+    char coordinates[5] = "";
+    square_text(coordinates, lastFrom);
+    square_text(coordinates + 2, lastTo);
+    append_text(line, LINE_SIZE, coordinates);
+    return lastFrom >= 0;
+}
+
+// Passes over the moves after the tenth pair to the result token. A tenth move number that is
+// not positive (0 for a text without digits) stands in for the result.
+static Pass read_result(std::FILE* in, int moveNumber, int& result) {
+    result = moveNumber;
+    if (moveNumber <= 0) return Pass::Done;
+    char token[TOKEN_SIZE];
+    for (;;) {
+        if (read_token(in, token) <= 0) return Pass::Cut;
+        result = result_of(token);
+        if (result != 1) return Pass::Done;
+    }
+}
+
+// One game: its first ten move pairs are replayed on the board and written as one book line
+// with the game's result, unless the game ends before them or a move does not fit.
 static Pass build_one_game(std::FILE* in, std::FILE* out, int& linesWritten) {
     builderMoves = 0;
     int pairsRead = 0, piece = 0, moveNumber = 0;
@@ -153,69 +217,43 @@ static Pass build_one_game(std::FILE* in, std::FILE* out, int& linesWritten) {
     int got = read_token(in, token);
     if (got <= 0) return got < 0 ? Pass::Cut : Pass::Done;
     for (;;) {
-        char text[TOKEN_SIZE] = "";
-        for (const char* c = token; *c; c++)
-            if (*c != 'x' && *c != '+') append_char(text, TOKEN_SIZE, *c);
-        if (pairsRead < 10 && result_of(text) != 1) return Pass::Done;  // ended before ten moves
+        // Step 1. The token without its signs; a result this early ends the game unwritten.
+        char text[TOKEN_SIZE];
+        strip_signs(token, text);
+        if (pairsRead < 10 && result_of(text) != 1) return Pass::Done;
 
+        // Step 2. A lower-case move is a pawn's, a capital names the piece; a move number or
+        // a castling keeps the piece of the move before.
         char* move = text;
-        if (std::isdigit((unsigned char)move[0]) || move[0] == 'O') {
-            // a move number or a castling keeps the piece
-        } else if (std::islower((unsigned char)move[0])) {
-            piece = 1;
-        } else {
-            piece = piece_from_letter(move[0]);
-            move++;
+        if (!std::isdigit((unsigned char)move[0]) && move[0] != 'O') {
+            if (std::islower((unsigned char)move[0])) {
+                piece = PAWN;
+            } else {
+                piece = piece_from_letter(move[0]);
+                move++;
+            }
         }
 
-        int side = -1;  // set when the token is a move to look up
+        // Step 3. The token's place in the pair: the move number, white's or black's move.
+        // A castling is made at once; any other move is looked up among the side's moves.
         if (place == MOVE_NUMBER) {
             moveNumber = move_number(move);
             place = WHITE_MOVE;
-        } else if (place == WHITE_MOVE) {
-            append_char(line, LINE_SIZE, ' ');
-            place = BLACK_MOVE;
-            if (std::strcmp(move, "O-O") == 0) {
-                append_text(line, LINE_SIZE, "e1g1");
-                if (!make_castling(0, WHITE_SHORT_CASTLE)) fits = false;
-            } else if (std::strcmp(move, "O-O-O") == 0) {
-                append_text(line, LINE_SIZE, "e1c1");
-                if (!make_castling(0, WHITE_LONG_CASTLE)) fits = false;
-            } else {
-                side = 0;
-            }
         } else {
-            pairsRead++;
-            place = MOVE_NUMBER;
-            if (std::strcmp(move, "O-O") == 0) {
-                append_text(line, LINE_SIZE, "e8g8");
-                if (!make_castling(1, BLACK_SHORT_CASTLE)) fits = false;
-            } else if (std::strcmp(move, "O-O-O") == 0) {
-                append_text(line, LINE_SIZE, "e8c8");
-                if (!make_castling(1, BLACK_LONG_CASTLE)) fits = false;
+            int side = place == WHITE_MOVE ? 0 : 1;
+            if (side == 0) {
+                append_char(line, LINE_SIZE, ' ');
+                place = BLACK_MOVE;
             } else {
-                side = 1;
+                pairsRead++;
+                place = MOVE_NUMBER;
             }
-        }
-
-        if (side >= 0) {
-            MoveList moves = get_moves(side);
-            std::size_t length = std::strlen(move);
-            if (length == 2) {
-                find_and_make(moves, piece, -1, file_index(move[0]), digit_value(move[1]));
-            } else if (length == 3) {
-                find_and_make(moves, piece, file_index(move[0]), file_index(move[1]),
-                              digit_value(move[2]));
-            } else {
-                std::fprintf(stderr, "%d: ", lineNumber);
-                std::fprintf(stderr, "error: unknown move type: '%s'\n", move);
-                std::exit(1);
+            if (const CastlingText* castling = castling_named(move)) {
+                append_text(line, LINE_SIZE, castling->kingMove[side]);
+                if (!make_castling(side, castling->code[side])) fits = false;
+            } else if (!make_written_move(side, piece, move, line)) {
+                fits = false;
             }
-            if (lastFrom < 0) fits = false;
-            char coordinates[5] = "";
-            square_text(coordinates, lastFrom);
-            square_text(coordinates + 2, lastTo);
-            append_text(line, LINE_SIZE, coordinates);
         }
 
         if (pairsRead == 10) break;
@@ -223,17 +261,9 @@ static Pass build_one_game(std::FILE* in, std::FILE* out, int& linesWritten) {
         if (got <= 0) return got < 0 ? Pass::Cut : Pass::Done;
     }
 
-    // The moves after the tenth pair are passed over on the way to the result. A tenth move
-    // number that is not positive (0 for a text without digits) stands in for the result.
-    int result = moveNumber;
-    if (moveNumber > 0) {
-        for (;;) {
-            got = read_token(in, token);
-            if (got <= 0) return Pass::Cut;
-            result = result_of(token);
-            if (result != 1) break;
-        }
-    }
+    // Step 4. The result, then the line: its digit first, for a game whose moves all fitted.
+    int result;
+    if (read_result(in, moveNumber, result) == Pass::Cut) return Pass::Cut;
     if (!fits) return Pass::Done;
     line[0] = char('0' - result);
     std::fprintf(out, "%s", line);

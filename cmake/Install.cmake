@@ -27,8 +27,16 @@ file(WRITE ${PROJECT_BINARY_DIR}/zemur.6 "${ZEMUR_MAN_PAGE}")
 install(FILES ${PROJECT_BINARY_DIR}/zemur.6
   DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 
-install(FILES ${PROJECT_SOURCE_DIR}/doc/zemur.eng
-  DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/games/plugins/xboard)
+# The plug-in entry starts the engine in the book's folder: xboard turns a command of the form
+# "cd FOLDER;COMMAND" into "COMMAND -fd FOLDER" in its engine list. The folders depend on the
+# prefix given at install time, so the entry is written then; doc/zemur.eng is the one for the
+# prefix /usr, the Debian layout.
+install(CODE "
+  set(zemurGames \"${ZEMUR_INSTALL_GAMESDIR}\")
+  set(zemurData \"${CMAKE_INSTALL_DATAROOTDIR}\")
+  set(zemurBuild \"${PROJECT_BINARY_DIR}\")
+")
+install(SCRIPT ${PROJECT_SOURCE_DIR}/cmake/PluginEntry.cmake)
 
 install(FILES ${PROJECT_SOURCE_DIR}/zemurbook.txt
   DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/games/zemur)

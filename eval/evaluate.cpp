@@ -31,7 +31,7 @@ static int pointedTableSet = -1;  // the tableSet squareValues was last written 
 // What one piece on one square adds to evaluate(), by code + 6 and square: its square value,
 // and for a king its endgame term while that counts. Written after squareValues, and again
 // whenever endgame mode comes or goes.
-static int pieceTerms[13][64];
+static int pieceTerms[CODE_ROWS][64];
 static int pieceTermsKings = -1;  // 1 when pieceTerms holds the king terms, -1 before any
 
 // The signed value of every code on every square under the current tableSet: kings are left
@@ -50,8 +50,8 @@ static void write_square_values() {
     const int blackTurn[5] = {0, 0, 63, 63, 63};
     for (int k = 0; k < 5; k++) {
         for (int sq = 0; sq < 64; sq++) {
-            squareValues[6 + 1 + k][sq] = white[k][sq];
-            squareValues[6 - 1 - k][sq] = -black[k][sq ^ blackTurn[k]];
+            squareValues[code_row(PAWN + k)][sq] = white[k][sq];
+            squareValues[code_row(-(PAWN + k))][sq] = -black[k][sq ^ blackTurn[k]];
         }
     }
     pointedTableSet = tableSet;
@@ -61,12 +61,12 @@ static void write_square_values() {
 
 static void write_piece_terms() {
     bool kings = endgameMode != 0;
-    for (int row = 0; row < 13; row++)
+    for (int row = 0; row < CODE_ROWS; row++)
         for (int sq = 0; sq < 64; sq++) pieceTerms[row][sq] = squareValues[row][sq];
     if (kings) {
         for (int sq = 0; sq < 64; sq++) {
-            pieceTerms[6 + 6][sq] += kingValues[sq];
-            pieceTerms[6 - 6][sq] -= kingValues[63 - sq];
+            pieceTerms[code_row(KING)][sq] += kingValues[sq];
+            pieceTerms[code_row(-KING)][sq] -= kingValues[63 - sq];
         }
     }
     pieceTermsKings = kings;
@@ -139,7 +139,7 @@ static int evaluate_by_making(int side, int from, int to) {
     return score;
 }
 
-static int piece_term(int code, int sq) { return pieceTerms[code + 6][sq]; }
+static int piece_term(int code, int sq) { return pieceTerms[code_row(code)][sq]; }
 
 // An ordinary move changes two squares: the from-square empties and the target takes the
 // mover, or the piece it promotes to.

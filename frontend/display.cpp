@@ -7,11 +7,11 @@
 #include "board/position.h"
 
 void print_board(const int cells[64]) {
-    static const char* const texts[13] = {"k ", "q ", "b ", "n ", "r ", "p ", ". ",
+    static const char* const texts[CODE_ROWS] = {"k ", "q ", "b ", "n ", "r ", "p ", ". ",
                                           "P ", "R ", "N ", "B ", "Q ", "K "};
     for (int sq = 63; sq >= 0; sq--) {
         int code = cells[sq];
-        std::printf("%s", code >= -6 && code <= 6 ? texts[code + 6] : ". ");
+        std::printf("%s", code >= -KING && code <= KING ? texts[code_row(code)] : ". ");
         if (sq % 8 == 0) std::printf(" %d\n", sq / 8 + 1);
     }
     std::printf("\na b c d e f g h\n\n");

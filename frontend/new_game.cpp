@@ -19,11 +19,6 @@
 
 int bookWanted;
 
-// Slot numbers are taken from exclusive ors of the index keys, so they stay below the
-// keys' range: the rest of the table is never written, and clearing it would only cost time.
-static constexpr int REACHABLE_TT_SLOTS = 1 << INDEX_KEY_BITS;
-static_assert(REACHABLE_TT_SLOTS <= TT_SIZE, "index keys wider than the table");
-
 void clear_game_position() {
     while (undoTop >= 0) undo_move();
     history_clear();
@@ -41,8 +36,8 @@ void start_new_game() {
     clear_game_position();
     init_hash_keys();  // the same keys from the same seed, as start-up draws them
     tableSet = MIDDLEGAME_TABLES;
-    std::memset(transpositionTable, 0, REACHABLE_TT_SLOTS * sizeof transpositionTable[0]);
-    ttGeneration = 0;
+    // The rest of the table is never written, and clearing it would only cost time.
+    std::memset(transpositionTable, 0, TT_REACHABLE * sizeof transpositionTable[0]);
     totalNodes[0] = totalNodes[1] = 0;
     totalCentiseconds[0] = totalCentiseconds[1] = 0;
     nodeCount = 0;

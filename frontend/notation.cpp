@@ -24,7 +24,7 @@ static int square_of(char file, char rank) { return 8 * (rank - '1') + ('h' - fi
 
 bool decode_move_text(const char* text, int* from, int* to) {
     if (!is_file(text[0]) || !is_rank(text[1]) || !is_file(text[2]) || !is_rank(text[3])) {
-        std::printf("Error (unrecognised move): %s\n", inputLine);
+        std::printf("Error (unrecognised move): %s\n", text);
         return false;
     }
     *from = square_of(text[0], text[1]);
@@ -36,16 +36,24 @@ bool decode_move_text(const char* text, int* from, int* to) {
     return true;
 }
 
+struct CastlingKing {
+    int square, piece;          // the king's start square and code
+    int shortTo, longTo;        // its target squares
+    int shortCode, longCode;    // and the castlings they stand for
+};
+static constexpr CastlingKing CASTLING_KINGS[2] = {
+    {3, KING, 1, 5, WHITE_SHORT_CASTLE, WHITE_LONG_CASTLE},
+    {59, -KING, 57, 61, BLACK_SHORT_CASTLE, BLACK_LONG_CASTLE},
+};
+
 // Only the king's own move from its start square to g or c becomes a castling: a knight,
 // rook, queen or bishop moving to those squares makes an ordinary move.
 void map_castling(int from, int* mappedFrom, int* to) {
     *mappedFrom = from;
-    if (from == 59 && board.currBoard[59] == -6) {
-        if (*to == 57) { *mappedFrom = CASTLING; *to = BLACK_SHORT_CASTLE; }
-        else if (*to == 61) { *mappedFrom = CASTLING; *to = BLACK_LONG_CASTLE; }
-    } else if (from == 3 && board.currBoard[3] == 6) {
-        if (*to == 1) { *mappedFrom = CASTLING; *to = WHITE_SHORT_CASTLE; }
-        else if (*to == 5) { *mappedFrom = CASTLING; *to = WHITE_LONG_CASTLE; }
+    for (const CastlingKing& k : CASTLING_KINGS) {
+        if (from != k.square || board.currBoard[from] != k.piece) continue;
+        if (*to == k.shortTo) { *mappedFrom = CASTLING; *to = k.shortCode; }
+        else if (*to == k.longTo) { *mappedFrom = CASTLING; *to = k.longCode; }
     }
 }
 
@@ -72,8 +80,8 @@ static bool can_make_unlisted(int from, int to) {
     int target = target_square(from, to);
     int piece = board.currBoard[from];
     if (from == target) return false;
-    if (to > 63 && piece != 1) return false;
-    if (to < 0 && piece != -1) return false;
+    if (to > 63 && piece != PAWN) return false;
+    if (to < 0 && piece != -PAWN) return false;
     if (same_colour(piece, board.currBoard[target])) return false;
     return true;
 }
@@ -94,7 +102,9 @@ static void echo_move(int from, int to) {
     std::printf("make_move(%d,%d)\n", from, to);
 }
 
-static bool is_empty_square(int sq) { return sq >= 0 && sq <= 63 && board.currBoard[sq] == 0; }
+static bool is_empty_square(int sq) {
+    return sq >= 0 && sq <= 63 && board.currBoard[sq] == EMPTY;
+}
 
 // A pawn stepping diagonally onto an empty square is an en-passant capture: it first moves
 // sideways onto the pawn beside it. Returns that square, or -1 when the move is no such step.
@@ -102,10 +112,10 @@ static int en_passant_sideways(int from, int to, const char** note) {
     if (!is_empty_square(to)) return -1;
     int piece = board.currBoard[from];
     int sideways = -1;
-    if (piece == -1 && to == from - 7) { sideways = from + 1; *note = "z prom1\n"; }
-    else if (piece == -1 && to == from - 9) { sideways = from - 1; *note = "z prom2\n"; }
-    else if (piece == 1 && to == from + 7) { sideways = from - 1; *note = "z prom3\n"; }
-    else if (piece == 1 && to == from + 9) { sideways = from + 1; *note = "z prom4\n"; }
+    if (piece == -PAWN && to == from - 7) { sideways = from + 1; *note = "z prom1\n"; }
+    else if (piece == -PAWN && to == from - 9) { sideways = from - 1; *note = "z prom2\n"; }
+    else if (piece == PAWN && to == from + 7) { sideways = from - 1; *note = "z prom3\n"; }
+    else if (piece == PAWN && to == from + 9) { sideways = from + 1; *note = "z prom4\n"; }
     return sideways >= 0 && sideways <= 63 ? sideways : -1;
 }
 

@@ -27,8 +27,8 @@ int play_exact_move(const char* text, int side);
 // letter) into out, terminated.
 void write_move_text(int from, int to, char out[6]);
 
-// Decodes the squares and promotion letter of a move text; false (after the error reply)
-// when it is not a move.
+// Decodes the squares and promotion letter of a move text; false (after the error reply,
+// which quotes the text) when it is not a move.
 bool decode_move_text(const char* text, int* from, int* to);
 // Turns a king's two-square move from its own square into the castling move.
 void map_castling(int from, int* mappedFrom, int* to);

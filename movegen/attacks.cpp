@@ -1,28 +1,10 @@
-// movegen/attacks.cpp: per-piece target sets from the step tables and the sliding lookups.
+// movegen/attacks.cpp: the pawns' move and capture sets.
 #include "movegen/attacks.h"
 
 #include "board/position.h"
-#include "movegen/magic.h"
 #include "movegen/tables.h"
 
 int promoting;
-
-Bitboard rook_attacks(Bitboard piece) {
-    return rook_attacks_from(lowest_square(piece), board.occupied);
-}
-
-Bitboard bishop_attacks(Bitboard piece) {
-    return bishop_attacks_from(lowest_square(piece), board.occupied);
-}
-
-Bitboard queen_attacks(Bitboard piece) {
-    int s = lowest_square(piece);
-    return bishop_attacks_from(s, board.occupied) | rook_attacks_from(s, board.occupied);
-}
-
-Bitboard knight_attacks(Bitboard piece) { return knightTable[lowest_square(piece)]; }
-
-Bitboard king_attacks(Bitboard piece) { return kingTable[lowest_square(piece)]; }
 
 Bitboard white_pawn_moves(Bitboard p) {
     Bitboard empty = ~board.occupied;
@@ -51,8 +33,3 @@ Bitboard white_pawn_attacks(Bitboard pawns) {
 Bitboard black_pawn_attacks(Bitboard pawns) {
     return ((pawns & notHFile) >> 9) | ((pawns & notAFile) >> 7);
 }
-
-const TargetFn whiteTargetFns[6] = {white_pawn_moves, rook_attacks, knight_attacks,
-                                    bishop_attacks, queen_attacks, king_attacks};
-const TargetFn blackTargetFns[6] = {black_pawn_moves, rook_attacks, knight_attacks,
-                                    bishop_attacks, queen_attacks, king_attacks};

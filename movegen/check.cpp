@@ -13,7 +13,7 @@
 
 static bool captures_king(const Move& m) {
     int t = target_square(m.from, m.to);
-    return t >= 0 && std::abs(board.currBoard[t]) == 6;
+    return t >= 0 && std::abs(board.currBoard[t]) == KING;
 }
 
 // The opponent's list can hold no more entries than this: 12 for a pawn (three targets,

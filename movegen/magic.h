@@ -32,7 +32,8 @@ inline Bitboard bishop_attacks_from(int s, Bitboard occupied) {
     return m.attacks[((occupied & m.mask) * m.factor) >> m.shift];
 }
 
-// The same sets by walking each ray square by square, as the tables are built.
+// The same sets by walking each ray square by square, as the tables are built; the engine
+// plays with the lookups, and these stay as the tests' reference for them.
 Bitboard rook_ray_walk(int s, Bitboard occupied);
 Bitboard bishop_ray_walk(int s, Bitboard occupied);
 

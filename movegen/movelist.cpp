@@ -7,14 +7,6 @@
 #include "movegen/magic.h"
 #include "movegen/tables.h"
 
-int moveFrom[MAX_MOVES];
-int moveTo[MAX_MOVES];
-
-static Bitboard* const whitePieceBoards[6] = {&board.wP, &board.wR, &board.wN,
-                                              &board.wB, &board.wQ, &board.wK};
-static Bitboard* const blackPieceBoards[6] = {&board.bP, &board.bR, &board.bN,
-                                              &board.bB, &board.bQ, &board.bK};
-
 // Appends one entry unless the list is full; returns the new count.
 static int append(Move* list, int count, int from, int to) {
     if (count >= MAX_MOVES) return count;
@@ -29,7 +21,7 @@ static int append_targets(Move* list, int count, int from, Bitboard targets) {
     return count;
 }
 
-// Castling entries as add_castle_moves writes them to the buffer.
+// The castling entries of a castling code: a "both" code lists long castling, then short.
 static int append_castling(Move* list, int code, int count) {
     if (code == WHITE_BOTH_CASTLES || code == BLACK_BOTH_CASTLES) {
         bool white = code == WHITE_BOTH_CASTLES;
@@ -43,12 +35,12 @@ static int append_castling(Move* list, int code, int count) {
 static int generate_into(int side, Move* list) {
     int count = 0;
     Bitboard own = side == 0 ? board.w : board.b;
-    Bitboard* const* pieceSets = side == 0 ? whitePieceBoards : blackPieceBoards;
+    int sign = side == 0 ? 1 : -1;  // piece codes of side are sign * PAWN and so on
     int promotionStep = side == 0 ? 8 : -8;
 
     // Pawns one at a time through the move-set function, which raises promoting for a pawn
     // that reaches the last rank; the other kinds clear it, as every piece did before.
-    for (Bitboard pieces = *pieceSets[0]; pieces != 0; pieces &= pieces - 1) {
+    for (Bitboard pieces = *piece_board(sign * PAWN); pieces != 0; pieces &= pieces - 1) {
         int from = lowest_square(pieces);
         promoting = 0;
         Bitboard one = Bitboard(1) << from;
@@ -59,19 +51,21 @@ static int generate_into(int side, Move* list) {
         }
         for (; targets != 0; targets &= targets - 1) {
             int to = lowest_square(targets);
-            for (int k = 1; k <= 4; k++) count = append(list, count, from, to + k * promotionStep);
+            // The target moved on by (promoted piece - PAWN) ranks names the promotion.
+            for (int promoted = ROOK; promoted <= QUEEN; promoted++)
+                count = append(list, count, from, to + (promoted - PAWN) * promotionStep);
         }
     }
     Bitboard occupied = board.occupied;
-    for (int kind = 1; kind < 6; kind++) {
-        for (Bitboard pieces = *pieceSets[kind]; pieces != 0; pieces &= pieces - 1) {
+    for (int piece = ROOK; piece <= KING; piece++) {
+        for (Bitboard pieces = *piece_board(sign * piece); pieces != 0; pieces &= pieces - 1) {
             int from = lowest_square(pieces);
             promoting = 0;
             Bitboard targets;
-            if (kind == 1) targets = rook_attacks_from(from, occupied);
-            else if (kind == 2) targets = knightTable[from];
-            else if (kind == 3) targets = bishop_attacks_from(from, occupied);
-            else if (kind == 4)
+            if (piece == ROOK) targets = rook_attacks_from(from, occupied);
+            else if (piece == KNIGHT) targets = knightTable[from];
+            else if (piece == BISHOP) targets = bishop_attacks_from(from, occupied);
+            else if (piece == QUEEN)
                 targets = rook_attacks_from(from, occupied) | bishop_attacks_from(from, occupied);
             else targets = kingTable[from];
             count = append_targets(list, count, from, targets & ~own);
@@ -99,21 +93,9 @@ static int generate_into(int side, Move* list) {
     return count;
 }
 
-int generate_moves(int side) {
-    Move list[MAX_MOVES];
-    int count = generate_into(side, list);
-    for (int i = 0; i < count; i++) {
-        moveFrom[i] = list[i].from;
-        moveTo[i] = list[i].to;
-    }
-    return count;
-}
-
 MoveList get_moves(int side) {
     MoveList list{};
-    int n = generate_moves(side);
-    list.count = n;
-    for (int i = 0; i < n; i++) list.moves[i] = Move{moveFrom[i], moveTo[i]};
+    list.count = generate_into(side, list.moves);
     return list;
 }
 
@@ -158,19 +140,4 @@ Bitboard attacked_squares(int side) {
     for (Bitboard p = knights; p != 0; p &= p - 1) acc |= knightTable[lowest_square(p)];
     for (Bitboard p = kings; p != 0; p &= p - 1) acc |= kingTable[lowest_square(p)];
     return acc | (white ? b.b : b.w);
-}
-
-int add_castle_moves(int code, int count) {
-    if (count >= MAX_MOVES) return count;
-    moveFrom[count] = CASTLING;
-    moveTo[count] = code;
-    if (code == WHITE_BOTH_CASTLES || code == BLACK_BOTH_CASTLES) {
-        bool white = code == WHITE_BOTH_CASTLES;
-        moveTo[count] = white ? WHITE_LONG_CASTLE : BLACK_LONG_CASTLE;
-        if (count + 1 >= MAX_MOVES) return count + 1;
-        moveFrom[count + 1] = CASTLING;
-        moveTo[count + 1] = white ? WHITE_SHORT_CASTLE : BLACK_SHORT_CASTLE;
-        return count + 2;
-    }
-    return count + 1;
 }

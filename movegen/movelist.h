@@ -18,16 +18,10 @@ struct MoveList {
     Move moves[MAX_MOVES];
 };
 
-// The generator's output buffer; entry i is (moveFrom[i], moveTo[i]).
-extern int moveFrom[MAX_MOVES];
-extern int moveTo[MAX_MOVES];
-
-int generate_moves(int side);            // returns the number of entries written
-MoveList get_moves(int side);            // a copy of generate_moves(side), zero-filled past count
-// The same entries as get_moves, written straight into list without the buffer or the zero
-// fill: entries past the count keep what they held, except that an empty list's first entry
-// is (0, 0) as get_moves leaves it. Returns the count.
+MoveList get_moves(int side);            // the list of side, zero-filled past its count
+// The same entries as get_moves, written into list without the zero fill: entries past the
+// count keep what they held, except that an empty list's first entry is (0, 0) as get_moves
+// leaves it. Returns the count.
 int list_moves(int side, MoveList& list);
 int castle_rights(int side);             // 0 or a castling code, the "both" codes included
 Bitboard attacked_squares(int side);     // squares attacked or occupied by the opponent of side
-int add_castle_moves(int code, int count);

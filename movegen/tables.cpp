@@ -1,5 +1,5 @@
-// movegen/tables.cpp: builds the masks, the step tables and the occupancy-indexed sliding
-// tables. In every sliding entry each direction stops at (and includes) the first blocker.
+// movegen/tables.cpp: builds the masks and the king's and knight's step tables, and has the
+// magic attack tables built.
 #include "movegen/tables.h"
 
 #include "board/position.h"
@@ -8,10 +8,6 @@
 Bitboard rank8Mask, rank1Mask, rank4Mask, rank5Mask, notAFile, notHFile;
 Bitboard kingTable[64];
 Bitboard knightTable[64];
-Bitboard rankAttacks[64][256];
-Bitboard fileAttacks[64][256];
-Bitboard a8h1Attacks[64][256];
-Bitboard a1h8Attacks[64][256];
 Bitboard wShortEmpty, wLongEmpty, bShortEmpty, bLongEmpty;
 Bitboard wShortSafe, wLongSafe, wBothSafe, bShortSafe, bLongSafe, bBothSafe;
 
@@ -37,73 +33,10 @@ void init_tables() {
                         "x......." "x......." "x......." "x.......");
     notHFile = ~picture(".......x" ".......x" ".......x" ".......x"
                         ".......x" ".......x" ".......x" ".......x");
-    init_line_tables();
-    init_bishop_map();
     init_king_table();
     init_knight_table();
-    init_bit_scan();
     init_castle_masks();
     init_magics();
-}
-
-void init_line_tables() {
-    for (int s = 0; s < 64; s++)
-        for (int k = 0; k < 256; k++) rankAttacks[s][k] = fileAttacks[s][k] = 0;
-    for (int s = 0; s < 64; s++) {
-        int r = s / 8, x = s % 8;
-        int t = (7 - x) * 8 + r;  // s reflected so that its rank becomes a file
-        for (int k = 0; k < 256; k++) {
-            for (int dir = 1; dir >= -1; dir -= 2) {
-                for (int c = x + dir; c >= 0 && c <= 7; c += dir) {
-                    rankAttacks[s][k] |= singleBit[r * 8 + c];
-                    fileAttacks[t][k] |= singleBit[(7 - c) * 8 + r];
-                    if (k & (1 << c)) break;
-                }
-            }
-        }
-    }
-}
-
-void init_bishop_map() {
-    for (int s = 0; s < 64; s++)
-        for (int k = 0; k < 256; k++) a8h1Attacks[s][k] = a1h8Attacks[s][k] = 0;
-    for (int s = 0; s < 64; s++) {
-        int r = s / 8, x = s % 8;
-
-        // a8-h1 direction, listed from the lower end upward in steps of 9.
-        int len = a8h1Len[s];
-        int lower = x < r ? (r - x) * 8 : x - r;
-        int list[8];
-        for (int e = 0; e < len; e++) list[e] = lower + 9 * e;
-        int p = r < x ? r : x;
-        for (int k = 0; k < (1 << len); k++) {
-            for (int j = p + 1; j < len; j++) {
-                a8h1Attacks[s][k] |= singleBit[list[j]];
-                if (k & (1 << j)) break;
-            }
-            for (int j = p - 1; j >= 0; j--) {
-                a8h1Attacks[s][k] |= singleBit[list[j]];
-                if (k & (1 << j)) break;
-            }
-        }
-
-        // a1-h8 direction, listed from the upper end downward in steps of 7.
-        len = a1h8Len[s];
-        int upperCol = r + x > 7 ? r + x - 7 : 0;
-        int upper = r + x > 7 ? 56 + upperCol : (r + x) * 8;
-        for (int e = 0; e < len; e++) list[e] = upper - 7 * e;
-        p = x - upperCol;
-        for (int k = 0; k < (1 << len); k++) {
-            for (int j = p + 1; j < len; j++) {
-                a1h8Attacks[s][k] |= singleBit[list[j]];
-                if (k & (1 << (len - 1 - j))) break;
-            }
-            for (int j = p - 1; j >= 0; j--) {
-                a1h8Attacks[s][k] |= singleBit[list[j]];
-                if (k & (1 << (len - 1 - j))) break;
-            }
-        }
-    }
 }
 
 static Bitboard step(Bitboard b, int shift) { return shift > 0 ? b << shift : b >> -shift; }

@@ -28,13 +28,31 @@ bool searchAbandoned;
 std::int64_t nodeLimit = NO_NODE_LIMIT;
 
 static constexpr int CAPTURE_EXTENSION = 9;
+// A position found on the line this often, the new one included, is a repetition: a draw.
+static constexpr int REPEATED = 2;
+// In random mode the first plies of the game vary the root: a move that raises alpha raises it
+// by RANDOM_DRAWS draws below RANDOM_SPREAD, less RANDOM_SHIFT.
+static constexpr int RANDOM_PLIES = 4;
+static constexpr int RANDOM_DRAWS = 3;
+static constexpr int RANDOM_SPREAD = 40;
+static constexpr int RANDOM_SHIFT = 60;
+
+static int random_variation() {
+    int sum = 0;
+    for (int i = 0; i < RANDOM_DRAWS; i++) sum += next_random() % RANDOM_SPREAD;
+    return sum - RANDOM_SHIFT;
+}
 
 int alpha_beta(int side, int ply, int alpha, int beta, int depth) {
+    // Step 1. Past the move time limit every node gives up at once, all the way to the root.
     if (searchAbandoned) return 0;
     if (move_time_exhausted() || nodeCount >= nodeLimit) {
         searchAbandoned = true;
         return 0;
     }
+
+    // Step 2. The moves; above the nominal depth they are sorted, the stored best move
+    // first. Sorting searches the replies at the two top plies, so it too can run out of time.
     int best = -1;
     const PlacementHashes here = current_placement_hashes();
     const int index = hash_index_of(here.indexSum);
@@ -46,39 +64,43 @@ int alpha_beta(int side, int ply, int alpha, int beta, int depth) {
     if (ply < depth) {
         int ttFrom, ttTo;
         tt_probe(index, key, ttFrom, ttTo);
-        order_moves_in_place(side, ply, list, ttFrom, ttTo);
+        order_moves(side, ply, list, ttFrom, ttTo);
         if (searchAbandoned) return 0;
     }
 
+    // Step 3. Few moves (or the endgame): with no legal move the node is mate or stalemate;
+    // a single move at the root decides the move choice without a search.
     if (list.count <= 1 || endgameMode != 0) {
         if (no_legal_moves(side)) {
             list.count = 0;
             alpha = in_check(side) ? -KING_CAPTURE : 0;
         } else if (ply == 0 && list.count <= 1) {
-            // A forced move: no point in deepening further.
             searchReporter->forced_move();
-            wallStart -= 3000;
+            decide_move_choice();
             list.count = 0;
             alpha = (alpha + beta) / 2;
         }
     }
 
-    // Leaves only come below the nominal depth; their scores all start from this one.
+    // Step 4. Each move's score: the king's capture refutes the move before it; below the
+    // nominal depth a capture is searched on, CAPTURE_EXTENSION deeper, and every other move
+    // is a leaf, scored from the node's own score and hashes without making it where it can.
+    // A score above alpha raises it; one at beta or above refutes the node's parent, so the
+    // move is stored and the search returns at once.
     const int nodeScore = ply >= depth ? evaluate() : 0;
     for (int i = 0; i < list.count; i++) {
         int from = list.moves[i].from, to = list.moves[i].to;
         int target = target_square(from, to);
         int score;
-        if (target >= 0 && std::abs(board.currBoard[target]) == 6) {
+        if (target >= 0 && std::abs(board.currBoard[target]) == KING) {
             score = KING_CAPTURE - ply;
             nodeCount++;
         } else {
-            int extension =
-                (target >= 0 && board.currBoard[target] != 0 && ply >= depth) ? CAPTURE_EXTENSION : 0;
+            int extension = (target >= 0 && board.currBoard[target] != EMPTY && ply >= depth)
+                                ? CAPTURE_EXTENSION : 0;
             if (ply >= depth + extension && can_look_ahead(from, to)) {
-                // A leaf: its repetition test and its score need not make the move.
                 const LookAhead move = look_ahead(from, to);
-                if (history_count_after(here, side, move) >= 2) {
+                if (history_count_after(here, side, move) >= REPEATED) {
                     score = 0;
                 } else {
                     score = evaluate_after(nodeScore, side, move);
@@ -86,13 +108,13 @@ int alpha_beta(int side, int ply, int alpha, int beta, int depth) {
                 }
             } else {
                 make_move(side, from, to);
-                if (history_count(lastHistoryIndex, lastHashKey) >= 2) {
-                    score = 0;  // the position already stands on the line: a repetition
+                if (history_count(lastHistoryIndex, lastHashKey) >= REPEATED) {
+                    score = 0;
                 } else if (ply >= depth + extension) {
                     score = evaluate_for(side);
                     nodeCount++;
                 } else {
-                    score = -alpha_beta(1 - side, ply + 10, -beta, -alpha, depth + extension);
+                    score = -alpha_beta(1 - side, ply + ONE_PLY, -beta, -alpha, depth + extension);
                 }
                 unmake_move(side);
             }
@@ -102,9 +124,8 @@ int alpha_beta(int side, int ply, int alpha, int beta, int depth) {
         if (score > alpha) {
             alpha = score;
             best = i;
-            if (randomMode && gamePly <= 4 && ply == 0)
-                alpha = score + (next_random() % 40) + (next_random() % 40) +
-                        (next_random() % 40) - 60;
+            if (randomMode && gamePly <= RANDOM_PLIES && ply == 0)
+                alpha = score + random_variation();
         }
         if (alpha >= beta) {
             const Move& m = list.moves[best];
@@ -115,6 +136,8 @@ int alpha_beta(int side, int ply, int alpha, int beta, int depth) {
         }
     }
 
+    // Step 5. Every move searched: the best one is stored, and at the root it is the answer
+    // (the first move when none raised alpha).
     if (best >= 0) {
         const Move& m = list.moves[best];
         tt_store(index, searchDepth - ply, key, m.from, m.to);

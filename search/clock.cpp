@@ -14,6 +14,7 @@ int moveTimeLimit = NO_TIME_LIMIT;
 bool (*searchInterrupted)();
 
 static int callsUntilClockRead;  // move_time_exhausted calls left before the next reading
+static bool choiceDecided;       // decide_move_choice was called since start_clock
 
 static const auto processStart = std::chrono::steady_clock::now();
 
@@ -28,6 +29,7 @@ void start_clock() {
     clockStart = clock_milliseconds();
     lapStart = 0;
     wallStart = wall_seconds();
+    choiceDecided = false;
 }
 
 int elapsed_centiseconds() { return (clock_milliseconds() - clockStart) * 100 / 1000; }
@@ -37,6 +39,13 @@ int time_used() {
     if (preciseClock) return elapsed_centiseconds();
     return (wall_seconds() - wallStart) * 100;
 }
+
+void decide_move_choice() {
+    wallStart -= DECIDED_CHARGE_SECONDS;
+    choiceDecided = true;
+}
+
+bool move_choice_decided() { return choiceDecided; }
 
 int lap_time() {
     int lap = elapsed_centiseconds() - lapStart;

@@ -4,7 +4,7 @@
 #pragma once
 
 extern int clockStart;  // millisecond clock at start_clock
-extern int wallStart;   // calendar seconds at start_clock (moved back for a forced move)
+extern int wallStart;   // calendar seconds at start_clock (moved back by decide_move_choice)
 extern int lapStart;    // elapsed_centiseconds at the previous lap_time
 
 int clock_milliseconds();  // milliseconds since the process started
@@ -12,6 +12,15 @@ void start_clock();
 int elapsed_centiseconds();
 int time_used();           // what is charged against the time budget
 int lap_time();
+
+// "This move choice is decided; stop deepening", said by the search when the root has a
+// single move. It charges DECIDED_CHARGE_SECONDS of calendar time, which puts time_used past
+// every budget on the calendar clock (the default and the random mode); with -b the
+// millisecond clock decides, which the call leaves alone, so there deepening goes on.
+// move_choice_decided() tells whether it has been said since start_clock.
+constexpr int DECIDED_CHARGE_SECONDS = 3000;
+void decide_move_choice();
+bool move_choice_decided();
 
 // A hard limit on one move choice, on the millisecond clock, so that no search outlives the
 // engine's clock. The search asks move_time_exhausted() on every node; the clock itself is

@@ -71,32 +71,39 @@ static void first_legal_move(int side, int* from, int* to) {
     }
 }
 
+// The first window of a move choice is centred above the static score, by more in the
+// endgame, and is wider there.
+static constexpr int MIDDLEGAME_CENTRE_RAISE = 400;
+static constexpr int MIDDLEGAME_WINDOW = 500;  // half-width
+static constexpr int ENDGAME_CENTRE_RAISE = 500;
+static constexpr int ENDGAME_WINDOW = 1000;
+static constexpr int ENDGAME_PIECES = 3;  // endgame mode once a side has this many or fewer
+
 int start_move_choice(int side) {
-    ttGeneration = 1;
     start_clock();
     nodeCount = 0;
     moveChoiceCount++;
 
     searchScore = evaluate_for(side);
     if (searchScore < RESIGN_BELOW) searchReporter->resign();
-    if (count_bits(board.w) <= 3 || count_bits(board.b) <= 3) {
+    if (count_bits(board.w) <= ENDGAME_PIECES || count_bits(board.b) <= ENDGAME_PIECES) {
         if (verbose) searchReporter->endgame_mode();
         set_endgame_tables();
-        searchScore += 500;
+        searchScore += ENDGAME_CENTRE_RAISE;
         endgameMode = -1;
-        return 1000;
+        return ENDGAME_WINDOW;
     }
-    searchScore += 400;
+    searchScore += MIDDLEGAME_CENTRE_RAISE;
     endgameMode = 0;
-    return 500;
+    return MIDDLEGAME_WINDOW;
 }
 
 Deepening deepen(int side, int window, int maxDepth, bool (*may_go_deeper)()) {
     Deepening found{};
-    int depth = 10;
+    int depth = ONE_PLY;
     bool repeat = true;
     for (;;) {
-        bool search = (repeat && depth == 10) ||
+        bool search = (repeat && depth == ONE_PLY) ||
                       (depth <= maxDepth && may_go_deeper() &&
                        (repeat || (searchScore > NO_DEEPER_LOW && searchScore < NO_DEEPER_HIGH)));
         if (!search) break;
@@ -115,13 +122,13 @@ Deepening deepen(int side, int window, int maxDepth, bool (*may_go_deeper)()) {
             searchReporter->fail_high(bestFrom, bestTo, searchScore, old);
             window = WIDE_OPEN;
             repeat = true;
-            depth -= 10;
+            depth -= ONE_PLY;
         } else if (searchScore <= old - window) {
             searchReporter->fail_low(bestFrom, bestTo);
             searchScore = 0;
             window = WIDE_OPEN;
             repeat = true;
-            depth -= 10;
+            depth -= ONE_PLY;
         } else {
             found.from = bestFrom;
             found.to = bestTo;
@@ -129,7 +136,7 @@ Deepening deepen(int side, int window, int maxDepth, bool (*may_go_deeper)()) {
         }
         searchReporter->iteration(depth, searchScore, elapsed_centiseconds(), nodeCount,
                                   found.from, found.to);
-        depth += 10;
+        depth += ONE_PLY;
     }
     return found;
 }

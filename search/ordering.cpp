@@ -17,24 +17,25 @@ static constexpr int HASH_MOVE = 900000;  // the hash move's score, below a king
 static constexpr int DROPPED = -HASH_MOVE;  // scores below this leave the list
 static constexpr int LOWEST = -WIDE_OPEN;   // below every real score
 
-MoveList order_moves(int side, int ply, MoveList moves, int ttFrom, int ttTo) {
-    order_moves_in_place(side, ply, moves, ttFrom, ttTo);
-    return moves;
-}
+// The reply search that scores a move at the two top plies starts at a ply past its depth, so
+// every reply is a leaf scored as it stands: a one-ply look at the replies, which neither
+// reports (ply 0 only) nor is ordered itself (plies below the depth only).
+static constexpr int REPLY_SEARCH_PLY = 200;
+static constexpr int REPLY_SEARCH_DEPTH = 100;
 
-void order_moves_in_place(int side, int ply, MoveList& moves, int ttFrom, int ttTo) {
+void order_moves(int side, int ply, MoveList& moves, int ttFrom, int ttTo) {
     int scores[MAX_MOVES];
     int remaining = moves.count;
     int bestScore = LOWEST;
     int bestPos = 0;
     // Below the two top plies every move is scored from the static score of this position.
-    const int nodeScore = ply != 0 && ply != 10 ? evaluate() : 0;
+    const int nodeScore = ply != 0 && ply != ONE_PLY ? evaluate() : 0;
 
     for (int i = 0; i < moves.count; i++) {
         int from = moves.moves[i].from, to = moves.moves[i].to;
         int target = target_square(from, to);
         int score;
-        if (target >= 0 && std::abs(board.currBoard[target]) == 6) {
+        if (target >= 0 && std::abs(board.currBoard[target]) == KING) {
             score = KING_CAPTURE;
             moves.count = 1;
             remaining = 1;
@@ -45,10 +46,11 @@ void order_moves_in_place(int side, int ply, MoveList& moves, int ttFrom, int tt
                 if (in_check(side)) score = -KING_CAPTURE;
                 unmake_move(side);
             }
-        } else if (ply == 0 || ply == 10) {
+        } else if (ply == 0 || ply == ONE_PLY) {
             make_move(side, from, to);
             score = in_check(side) ? -KING_CAPTURE
-                                   : -alpha_beta(1 - side, 200, -WIDE_OPEN, WIDE_OPEN, 100);
+                                   : -alpha_beta(1 - side, REPLY_SEARCH_PLY, -WIDE_OPEN,
+                                                 WIDE_OPEN, REPLY_SEARCH_DEPTH);
             unmake_move(side);
             if (searchAbandoned) return;  // out of time: the caller drops the list
         } else {

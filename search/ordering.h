@@ -4,6 +4,5 @@
 #pragma once
 #include "movegen/movelist.h"
 
-MoveList order_moves(int side, int ply, MoveList moves, int ttFrom, int ttTo);
-// The same, sorting the caller's list where it stands.
-void order_moves_in_place(int side, int ply, MoveList& moves, int ttFrom, int ttTo);
+// Sorts the caller's list where it stands; (ttFrom, ttTo) is the hash move.
+void order_moves(int side, int ply, MoveList& moves, int ttFrom, int ttTo);

@@ -2,6 +2,8 @@
 // limits built on them.
 #pragma once
 
+constexpr int ONE_PLY = 10;               // depths and plies count tenths of a ply
+
 constexpr int KING_CAPTURE = 1000000;     // taking the king, less the ply it happens at
 constexpr int WIDE_OPEN = 2000000;        // a window bound beyond every score
 constexpr int RESIGN_BELOW = -16000;      // a static score this low makes the engine resign

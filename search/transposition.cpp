@@ -3,7 +3,6 @@
 #include "search/transposition.h"
 
 TranspositionEntry transpositionTable[TT_SIZE];
-int ttGeneration;
 
 static bool same_key(const TranspositionEntry& e, std::uint64_t key) {
     return e.keyLow == std::uint32_t(key) && e.keyHigh == std::uint32_t(key >> 32);
@@ -11,11 +10,8 @@ static bool same_key(const TranspositionEntry& e, std::uint64_t key) {
 
 void tt_store(int index, int depth, std::uint64_t key, int from, int to) {
     TranspositionEntry& e = transpositionTable[index];
-    // Generations are 0 or 1 (reset at every move choice), so this age test never holds.
-    if (ttGeneration > e.generation + 1 && e.depth > 30 && e.depth > depth) return;
     if (same_key(e, key) && e.depth > depth) return;
-    e = TranspositionEntry{std::uint32_t(key), std::uint32_t(key >> 32), depth, from, to,
-                           ttGeneration};
+    e = TranspositionEntry{std::uint32_t(key), std::uint32_t(key >> 32), depth, from, to};
 }
 
 void tt_probe(int index, std::uint64_t key, int& from, int& to) {

@@ -1,7 +1,9 @@
 // search/transposition.h: best moves remembered by position, for move ordering only. An
-// entry's depth and generation only decide whether a later result may replace it.
+// entry's depth only decides whether a later result for the same position may replace it.
 #pragma once
 #include <cstdint>
+
+#include "board/hashing.h"
 
 struct TranspositionEntry {
     std::uint32_t keyLow;
@@ -9,14 +11,17 @@ struct TranspositionEntry {
     std::int32_t depth;       // remaining nominal depth in tenths of a ply
     std::int32_t from;
     std::int32_t to;
-    std::int32_t generation;
 };
 
+// The table has TT_SIZE slots, but a slot number is taken from an exclusive or of index keys
+// INDEX_KEY_BITS wide (board/hashing), so it is always below TT_REACHABLE: only the first
+// 32,768 slots are ever probed or stored.
 constexpr int TT_SIZE = 1 << 20;
+constexpr int TT_REACHABLE = 1 << INDEX_KEY_BITS;
+static_assert(TT_REACHABLE <= TT_SIZE, "every slot an index key can name must exist");
 constexpr int NO_HASH_MOVE = -968;  // a ttFrom that matches no move
 
 extern TranspositionEntry transpositionTable[TT_SIZE];
-extern int ttGeneration;
 
 void tt_store(int index, int depth, std::uint64_t key, int from, int to);
 // Starts loading the slot of index into the cache, for a probe or store soon after.

@@ -69,9 +69,8 @@ static int play_line(const char* moves) {
     std::string text;
     int side = 0;
     while (in >> text) {
-        std::snprintf(inputLine, sizeof inputLine, "%s", text.c_str());
         int from, to;
-        if (!decode_move_text(inputLine, &from, &to)) return -1;
+        if (!decode_move_text(text.c_str(), &from, &to)) return -1;
         map_castling(from, &from, &to);
         MoveList list = get_moves(side);
         bool listed = false;
@@ -84,16 +83,14 @@ static int play_line(const char* moves) {
     return side;
 }
 
-// The default clock stops deepening after a forced move by moving wallStart back; the bench
-// has no budget, so that is all that ends its iterations before the depth does.
-static int wallStartOfChoice;
-static bool no_forced_move_seen() { return wallStart == wallStartOfChoice; }
+// The default clock stops deepening once the search has decided the move choice (a forced
+// move); the bench has no budget, so that is all that ends its iterations before the depth.
+static bool not_decided() { return !move_choice_decided(); }
 
 // One move choice's iterations, through the driver's own loop, without its clock.
 static void search_like_a_move_choice(int side, int maxDepth) {
     int window = start_move_choice(side);
-    wallStartOfChoice = wallStart;
-    deepen(side, window, maxDepth, no_forced_move_seen);
+    deepen(side, window, maxDepth, not_decided);
 }
 
 // Of the search's reports only the forced-move remark is printed, as the engine prints it.

@@ -15,7 +15,6 @@
 #include "board/hashing.h"
 #include "board/make_move.h"
 #include "frontend/display.h"
-#include "frontend/session.h"
 #include "frontend/notation.h"
 #include "movegen/check.h"
 #include "movegen/movelist.h"
@@ -74,9 +73,8 @@ int main(int argc, char** argv) {
         }
     }
     for (int i = first + 1; fen == nullptr && i < argc; i++) {
-        std::snprintf(inputLine, sizeof inputLine, "%s", argv[i]);
         int from, to;
-        if (!decode_move_text(inputLine, &from, &to)) return 2;
+        if (!decode_move_text(argv[i], &from, &to)) return 2;
         map_castling(from, &from, &to);
         if (!make_move(side, from, to)) return 2;
         side = 1 - side;

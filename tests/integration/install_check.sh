@@ -110,23 +110,22 @@ else
   fail "no manual page at $man6"
 fi
 
-# xboard's plug-in file: format version line, command, variants, one per line.
+# xboard's plug-in file: format version line, command, variants, one per line. The command
+# is "cd FOLDER;ENGINE", which xboard's engine list turns into ENGINE started in FOLDER: the
+# folder of the book and the installed engine.
 eng=$stage/usr/share/games/plugins/xboard/zemur.eng
 if [ -f "$eng" ]; then
   ok "xboard plug-in file installed as $eng"
   line1=$(sed -n 1p "$eng") line2=$(sed -n 2p "$eng") line3=$(sed -n 3p "$eng")
-  # The shipped file holds xboard's format line; what is installed must be that file.
+  # For the prefix /usr the installed entry is the shipped one, which a Debian package installs.
   shipped=$(dirname "$0")/../../doc/zemur.eng
   cmp -s "$eng" "$shipped" && ok "plug-in file is the shipped doc/zemur.eng" ||
     fail "installed plug-in file differs from doc/zemur.eng"
   [[ $line1 == "plugin "*" 0.0" ]] && ok "plug-in file starts with xboard's format line '$line1'" ||
     fail "plug-in file line 1 is '$line1', not xboard's plug-in format line"
-  program=${line2%% *}
-  if [ -n "$program" ] && [ -x "$stage/usr/games/$program" ]; then
-    ok "plug-in command '$line2' names the installed engine"
-  else
-    fail "plug-in command '$line2' is not the engine installed in /usr/games"
-  fi
+  [ "$line2" = "cd /usr/share/games/zemur;/usr/games/zemur" ] &&
+    ok "plug-in command '$line2' starts the installed engine in the book's folder" ||
+    fail "plug-in command '$line2' is not 'cd /usr/share/games/zemur;/usr/games/zemur'"
   [[ ,$line3, == *,chess,* ]] && ok "plug-in file lists the variant 'chess'" ||
     fail "plug-in file line 3 '$line3' does not list the variant chess"
   [ "$(wc -l <"$eng")" -eq 3 ] && ok "plug-in file has exactly three lines" ||
@@ -161,6 +160,10 @@ if [ $status -eq 0 ] &&
   [ -f "$stage/opt/zemur/share/games/plugins/xboard/zemur.eng" ] &&
   [ -f "$stage/opt/zemur/share/games/zemur/zemurbook.txt" ]; then
   ok "--prefix /opt/zemur installs the same four files under /opt/zemur"
+  line2=$(sed -n 2p "$stage/opt/zemur/share/games/plugins/xboard/zemur.eng")
+  [ "$line2" = "cd /opt/zemur/share/games/zemur;/opt/zemur/games/zemur" ] &&
+    ok "the plug-in command under /opt/zemur names that prefix's book folder and engine" ||
+    fail "the plug-in command under /opt/zemur is '$line2'"
 else
   fail "--prefix /opt/zemur did not put games/zemur, share/man/man6/zemur.6, share/games/plugins/xboard/zemur.eng and share/games/zemur/zemurbook.txt under it: $(cd "$stage" 2>/dev/null && find . -type f | tr '\n' ' ')"
 fi

@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -45,15 +46,15 @@ static std::string find_pgn_extract() {
 
 // The recipe from the README, run on the exported file; returns the cleaned movetext.
 static std::string cleaned_by_recipe(const std::string& tool) {
-    char folder[] = "/tmp/zemur-recipe.XXXXXX";
-    if (mkdtemp(folder) == nullptr) return "";
-    const std::string out = std::string(folder) + "/book.txt";
+    std::string folder =
+        (std::filesystem::temp_directory_path() / "zemur-recipe.XXXXXX").string();
+    if (mkdtemp(folder.data()) == nullptr) return "";
+    const std::string out = folder + "/book.txt";
     const std::string command =
         tool + " -C -N -V --nochecks -s -o " + out + " " + EXPORTED + " 2>&1";
     int status = std::system(command.c_str());
     std::string text = status == 0 ? contents_of(out) : "";
-    std::remove(out.c_str());
-    rmdir(folder);
+    std::filesystem::remove_all(folder);
     return text;
 }
 #endif

@@ -48,9 +48,8 @@ std::string without_times(const std::string& out) {
 
 // Plays one move text of the engine's on the in-process board, if it is legal for side.
 bool play_if_legal(const std::string& text, int side) {
-    std::snprintf(inputLine, sizeof inputLine, "%s", text.c_str());
     int from, to;
-    if (!decode_move_text(inputLine, &from, &to)) return false;
+    if (!decode_move_text(text.c_str(), &from, &to)) return false;
     map_castling(from, &from, &to);
     MoveList list = get_moves(side);
     bool listed = false;

@@ -87,9 +87,8 @@ void place_pieces(const std::string& placement) {
 
 int play_moves(std::initializer_list<const char*> moves, int side) {
     for (const char* m : moves) {
-        std::snprintf(inputLine, sizeof inputLine, "%s", m);
         int from, to;
-        if (!decode_move_text(inputLine, &from, &to)) throw std::invalid_argument(m);
+        if (!decode_move_text(m, &from, &to)) throw std::invalid_argument(m);
         map_castling(from, &from, &to);
         if (!make_move(side, from, to)) throw std::invalid_argument(m);
         side = 1 - side;

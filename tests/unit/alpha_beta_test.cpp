@@ -31,7 +31,6 @@ protected:
     void SetUp() override {
         reset_engine_state();
         std::memset(transpositionTable, 0, sizeof transpositionTable);
-        ttGeneration = 1;
         nodeCount = 0;
         verbose = 0;
         randomMode = 0;
@@ -102,7 +101,6 @@ TEST_F(AlphaBeta, CaptureAtTheHorizonSeesTheRecapture) {
 TEST_F(AlphaBeta, RootWithASingleLegalMove) {
     // Kh1 has only attacked squares; a2-a3 is the one move.
     place_pieces("8/8/8/8/p7/7p/P4k1P/7K");
-    int wallBefore = wallStart;
     testing::internal::CaptureStdout();
     int score = root_search(0, 10, -3001, 2000);
     std::string out = testing::internal::GetCapturedStdout();
@@ -110,7 +108,7 @@ TEST_F(AlphaBeta, RootWithASingleLegalMove) {
     EXPECT_EQ(score, -500);  // (-3001 + 2000) / 2, truncated toward zero
     EXPECT_EQ(bestFrom, sq("a2"));
     EXPECT_EQ(bestTo, sq("a3"));
-    EXPECT_EQ(wallStart, wallBefore - 3000);
+    EXPECT_TRUE(move_choice_decided());
 }
 
 // With no legal move at the root the no-move test decides: checkmate or stalemate.

@@ -1,37 +1,14 @@
-// tests/unit/attacks_test.cpp: the per-piece attack sets, the promoting flag and the two
-// function tables.
+// tests/unit/attacks_test.cpp: the sliders' attack sets on boards with blockers, the pawns'
+// move and capture sets and the promoting flag.
 #include <gtest/gtest.h>
-
-#include <cstdint>
-#include <random>
 
 #include "board/position.h"
 #include "movegen/attacks.h"
+#include "movegen/magic.h"
 #include "movegen/tables.h"
 #include "tests/support/board_setup.h"
 
 namespace {
-
-int file_of(int s) { return 7 - s % 8; }
-int rank_of(int s) { return s / 8; }
-
-// Rays walked square by square on the occupied set, each up to and including a blocker.
-Bitboard rays(int s, Bitboard occupied, std::initializer_list<std::pair<int, int>> dirs) {
-    Bitboard set = 0;
-    for (auto [df, dr] : dirs) {
-        int f = file_of(s) + df, r = rank_of(s) + dr;
-        for (; f >= 0 && f < 8 && r >= 0 && r < 8; f += df, r += dr) {
-            int t = r * 8 + (7 - f);
-            set |= singleBit[t];
-            if (occupied & singleBit[t]) break;
-        }
-    }
-    return set;
-}
-Bitboard rook_reference(int s, Bitboard occ) { return rays(s, occ, {{1, 0}, {-1, 0}, {0, 1}, {0, -1}}); }
-Bitboard bishop_reference(int s, Bitboard occ) {
-    return rays(s, occ, {{1, 1}, {-1, 1}, {1, -1}, {-1, -1}});
-}
 
 struct PawnCase {
     const char* placement;
@@ -44,80 +21,36 @@ struct PawnCase {
 
 TEST(Attacks, RookEdgeCases) {
     place_pieces("8/8/8/8/8/8/8/R7");
-    EXPECT_EQ(count_bits(rook_attacks(singleBit[sq("a1")])), 14);
+    EXPECT_EQ(count_bits(rook_attacks_from(sq("a1"), board.occupied)), 14);
     for (const char* blocker : {"8/8/8/8/p7/8/8/R7", "8/8/8/8/P7/8/8/R7"}) {
         place_pieces(blocker);
-        EXPECT_EQ(rook_attacks(singleBit[sq("a1")]),
+        EXPECT_EQ(rook_attacks_from(sq("a1"), board.occupied),
                   squares({"a2", "a3", "a4", "b1", "c1", "d1", "e1", "f1", "g1", "h1"}))
             << blocker;
     }
     // Whether the rook's own square is marked occupied does not matter.
     place_pieces("8/8/8/8/p7/8/8/8");
-    EXPECT_EQ(rook_attacks(singleBit[sq("a1")]),
+    EXPECT_EQ(rook_attacks_from(sq("a1"), board.occupied),
               squares({"a2", "a3", "a4", "b1", "c1", "d1", "e1", "f1", "g1", "h1"}));
     place_pieces("8/3p4/8/8/1P1R2n1/8/8/8");
-    EXPECT_EQ(rook_attacks(singleBit[sq("d4")]),
+    EXPECT_EQ(rook_attacks_from(sq("d4"), board.occupied),
               squares({"c4", "b4", "e4", "f4", "g4", "d5", "d6", "d7", "d3", "d2", "d1"}));
 }
 
 TEST(Attacks, BishopEdgeCases) {
     place_pieces("8/8/8/8/8/8/8/7B");
-    EXPECT_EQ(bishop_attacks(singleBit[sq("h1")]),
+    EXPECT_EQ(bishop_attacks_from(sq("h1"), board.occupied),
               squares({"g2", "f3", "e4", "d5", "c6", "b7", "a8"}));
     place_pieces("8/8/2p5/8/4P3/8/8/7B");
-    EXPECT_EQ(bishop_attacks(singleBit[sq("h1")]), squares({"g2", "f3", "e4"}));
+    EXPECT_EQ(bishop_attacks_from(sq("h1"), board.occupied), squares({"g2", "f3", "e4"}));
     // h3 is met only after crossing the board's edge and is ignored.
     place_pieces("8/8/8/8/8/7p/1p6/B7");
-    EXPECT_EQ(bishop_attacks(singleBit[sq("a1")]), squares({"b2"}));
+    EXPECT_EQ(bishop_attacks_from(sq("a1"), board.occupied), squares({"b2"}));
     place_pieces("8/8/8/8/8/7p/8/B7");
-    EXPECT_EQ(bishop_attacks(singleBit[sq("a1")]),
+    EXPECT_EQ(bishop_attacks_from(sq("a1"), board.occupied),
               squares({"b2", "c3", "d4", "e5", "f6", "g7", "h8"}));
     place_pieces("8/8/8/8/3B4/8/8/8");
-    EXPECT_EQ(count_bits(bishop_attacks(singleBit[sq("d4")])), 13);
-}
-
-TEST(Attacks, QueenIsRookAndBishop) {
-    place_pieces("1k6/8/2p5/8/3Q1N2/8/1P6/6K1");
-    Bitboard q = singleBit[sq("d4")];
-    EXPECT_EQ(queen_attacks(q), rook_attacks(q) | bishop_attacks(q));
-    EXPECT_FALSE(queen_attacks(q) & singleBit[sq("c6")]) << "c6 is not on a line from d4";
-    EXPECT_TRUE(queen_attacks(q) & singleBit[sq("f4")]);
-    EXPECT_FALSE(queen_attacks(q) & singleBit[sq("g4")]);
-}
-
-TEST(Attacks, SlidersMatchRayWalksOnRandomBoards) {
-    reset_engine_state();
-    std::mt19937_64 rng(20240601);
-    for (int round = 0; round < 4000; round++) {
-        // Sparse and dense occupancies alike.
-        Bitboard occ = rng();
-        if (round % 3 == 1) occ &= rng();
-        if (round % 3 == 2) occ &= rng() & rng();
-        board.occupied = occ;
-        for (int s = 0; s < 64; s++) {
-            Bitboard piece = singleBit[s];
-            ASSERT_EQ(rook_attacks(piece), rook_reference(s, occ)) << s << std::hex << " " << occ;
-            ASSERT_EQ(bishop_attacks(piece), bishop_reference(s, occ))
-                << s << std::hex << " " << occ;
-            ASSERT_EQ(queen_attacks(piece), rook_reference(s, occ) | bishop_reference(s, occ));
-        }
-    }
-}
-
-TEST(Attacks, KingAndKnightIgnoreTheBoard) {
-    place_pieces("8/8/8/8/8/8/8/8");
-    Bitboard emptyKing[64], emptyKnight[64];
-    for (int s = 0; s < 64; s++) {
-        emptyKing[s] = king_attacks(singleBit[s]);
-        emptyKnight[s] = knight_attacks(singleBit[s]);
-        EXPECT_EQ(emptyKing[s], kingTable[s]);
-        EXPECT_EQ(emptyKnight[s], knightTable[s]);
-    }
-    reset_engine_state();  // full start position
-    for (int s = 0; s < 64; s++) {
-        EXPECT_EQ(king_attacks(singleBit[s]), emptyKing[s]) << s;
-        EXPECT_EQ(knight_attacks(singleBit[s]), emptyKnight[s]) << s;
-    }
+    EXPECT_EQ(count_bits(bishop_attacks_from(sq("d4"), board.occupied)), 13);
 }
 
 TEST(Attacks, PawnMoveSets) {
@@ -184,16 +117,4 @@ TEST(Attacks, PawnAttackSets) {
     // Pawns on the last rank shift off the board.
     EXPECT_EQ(white_pawn_attacks(squares({"c8"})), 0u);
     EXPECT_EQ(black_pawn_attacks(squares({"c1"})), 0u);
-}
-
-TEST(Attacks, FunctionTables) {
-    reset_engine_state();
-    const TargetFn white[6] = {white_pawn_moves, rook_attacks, knight_attacks,
-                               bishop_attacks, queen_attacks, king_attacks};
-    const TargetFn black[6] = {black_pawn_moves, rook_attacks, knight_attacks,
-                               bishop_attacks, queen_attacks, king_attacks};
-    for (int i = 0; i < 6; i++) {
-        EXPECT_EQ(whiteTargetFns[i], white[i]) << i;
-        EXPECT_EQ(blackTargetFns[i], black[i]) << i;
-    }
 }

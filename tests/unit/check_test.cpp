@@ -20,10 +20,10 @@ namespace {
 // count says "moved"); in play a field always follows its rook or holds a complement, and
 // undo_move relies on that. Make the fields of missing rooks say "captured at home".
 void untrack_missing_rooks() {
-    if (board.currBoard[7] != 2) wQRookSq = ~7;
-    if (board.currBoard[0] != 2) wKRookSq = ~0;
-    if (board.currBoard[63] != -2) bQRookSq = ~63;
-    if (board.currBoard[56] != -2) bKRookSq = ~56;
+    if (board.currBoard[7] != ROOK) wQRookSq = ~7;
+    if (board.currBoard[0] != ROOK) wKRookSq = ~0;
+    if (board.currBoard[63] != -ROOK) bQRookSq = ~63;
+    if (board.currBoard[56] != -ROOK) bKRookSq = ~56;
 }
 
 // The definition the direct test must agree with: some entry of the opponent's list lands on
@@ -32,7 +32,7 @@ int in_check_by_list(int side) {
     MoveList list = get_moves(1 - side);
     for (int i = 0; i < list.count; i++) {
         int t = target_square(list.moves[i].from, list.moves[i].to);
-        if (t >= 0 && std::abs(board.currBoard[t]) == 6) return -1;
+        if (t >= 0 && std::abs(board.currBoard[t]) == KING) return -1;
     }
     return 0;
 }

@@ -92,14 +92,19 @@ TEST_F(SearchClock, LapTimeMeasuresSinceThePreviousLap) {
     EXPECT_LE(lap, 31);
 }
 
-TEST_F(SearchClock, ForcedMoveShiftExhaustsSecondBasedBudgets) {
+TEST_F(SearchClock, DecidedMoveChoiceExhaustsSecondBasedBudgets) {
     start_clock();
-    wallStart -= 3000;
+    EXPECT_FALSE(move_choice_decided());
+    decide_move_choice();
+    EXPECT_TRUE(move_choice_decided());
     EXPECT_GE(time_used(), 300000);
     randomMode = -1;
     EXPECT_GE(time_used(), 300000);
     randomMode = 0;
     preciseClock = -1;  // the millisecond clock does not see the shift
+    EXPECT_LT(time_used(), 100);
+    start_clock();
+    EXPECT_FALSE(move_choice_decided()) << "a new move choice is undecided";
     EXPECT_LT(time_used(), 100);
 }
 

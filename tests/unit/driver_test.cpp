@@ -177,20 +177,25 @@ TEST_F(Driver, MoveChoiceBudgetLine) {
 // One move choice over a forced move: the budget line, the search's remark, one thinking line
 // (the forced move stops the deepening), and the move, made on the board.
 TEST_F(Driver, ForcedMoveChoiceOutput) {
-    struct Case { const char* name; const char* placement; bool endgame; bool resigns; };
+    // The thinking line's score is the window's centre, the static score (-600, -600 and
+    // -18600 for white here) raised by the move choice's opening bias, in tenths.
+    struct Case {
+        const char* name;
+        const char* placement;
+        bool endgame;
+        bool resigns;
+        int printedScore;
+    };
     const Case cases[] = {
-        {"middlegame", FORCED_MIDDLEGAME, false, false},
-        {"endgame", FORCED_ENDGAME, true, false},
-        {"two queens down", FORCED_LOST, true, true},
+        {"middlegame", FORCED_MIDDLEGAME, false, false, -20},
+        {"endgame", FORCED_ENDGAME, true, false, -10},
+        {"two queens down", FORCED_LOST, true, true, -1810},
     };
     for (const auto& c : cases) {
         place_pieces(c.placement);
         gamePly = 9;
         timeLeft = 12000;
         timeBudget = 0;
-        int bias = c.endgame ? 500 : 400;
-        int expectedScore = evaluate_for(0) + bias;
-        ttGeneration = 7;
         nodeCount = 12345;
         int choices = moveChoiceCount;
         std::string out = choose(0);
@@ -202,12 +207,11 @@ TEST_F(Driver, ForcedMoveChoiceOutput) {
             "move a2a3 \n");
         ASSERT_TRUE(std::regex_match(out, m, layout)) << c.name << "\n" << out;
         EXPECT_EQ(m[1].matched, c.resigns) << c.name;
-        EXPECT_EQ(std::stoi(m[2]), expectedScore / 10) << c.name;
+        EXPECT_EQ(std::stoi(m[2]), c.printedScore) << c.name;
         EXPECT_EQ(std::stoll(m[3]), nodeCount) << c.name;
         EXPECT_EQ(board.currBoard[sq("a3")], 1) << c.name;
         EXPECT_EQ(board.currBoard[sq("a2")], 0) << c.name;
         EXPECT_EQ(endgameMode, c.endgame ? -1 : 0) << c.name;
-        EXPECT_EQ(ttGeneration, 1) << c.name;
         EXPECT_EQ(moveChoiceCount, choices + 1) << c.name;
         EXPECT_LT(nodeCount, 12345) << c.name << ": counted from 0 for this move choice";
     }
@@ -296,10 +300,10 @@ TEST_F(Driver, NoTimeAtAllPlaysTheFirstLegalMove) {
     place_pieces("4r2k/8/8/8/8/8/P7/4K3");
     gamePly = 9;
     timeLeft = 0;
-    int staticScore = evaluate_for(0) + 500;  // endgame: three pieces or fewer
     std::string out = choose(0);
     EXPECT_EQ(out, "z I've got 0 so I'll stop after 50 csec\nmove e1f1 \n");
-    EXPECT_EQ(searchScore, staticScore);
+    // The static score, -4175 for white, with the endgame bias (three pieces or fewer).
+    EXPECT_EQ(searchScore, -3675);
     EXPECT_EQ(placement_of_board(), "4r2k/8/8/8/8/8/P7/5K2");
     for (int slot = 0; slot < 32768; slot++)
         ASSERT_EQ(transpositionTable[slot].keyLow | transpositionTable[slot].keyHigh, 0u) << slot;

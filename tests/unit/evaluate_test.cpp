@@ -211,7 +211,7 @@ void random_games(unsigned seed, int games, bool flattenMidway, F check) {
             std::vector<Move> playable;
             for (int i = 0; i < list.count; i++) {
                 int t = target_square(list.moves[i].from, list.moves[i].to);
-                if (t < 0 || std::abs(board.currBoard[t]) != 6) playable.push_back(list.moves[i]);
+                if (t < 0 || std::abs(board.currBoard[t]) != KING) playable.push_back(list.moves[i]);
             }
             if (playable.empty()) break;
             const Move& m = playable[rng() % playable.size()];
@@ -247,7 +247,7 @@ TEST_F(EvaluateTables, EvaluateAfterEqualsMakingTheMove) {
         for (int i = 0; i < list.count; i++) {
             int from = list.moves[i].from, to = list.moves[i].to;
             int t = target_square(from, to);
-            if (t >= 0 && std::abs(board.currBoard[t]) == 6) continue;
+            if (t >= 0 && std::abs(board.currBoard[t]) == KING) continue;
             int quick = evaluate_after(side, from, to);
             ASSERT_EQ(make_move(side, from, to), -1);
             int made = evaluate_for(side);

@@ -272,7 +272,7 @@ TEST(History, CountAfterAMoveEqualsMakingIt) {
             for (int i = 0; i < list.count; i++) {
                 int from = list.moves[i].from, to = list.moves[i].to;
                 int t = target_square(from, to);
-                if (!can_look_ahead(from, to) || std::abs(board.currBoard[t]) == 6) continue;
+                if (!can_look_ahead(from, to) || std::abs(board.currBoard[t]) == KING) continue;
                 int looked = history_count_after(side, from, to);
                 ASSERT_EQ(make_move(side, from, to), -1);
                 int made = history_count(lastHistoryIndex, lastHashKey);
@@ -286,12 +286,12 @@ TEST(History, CountAfterAMoveEqualsMakingIt) {
                 const Move& m = list.moves[i];
                 if (m.from == CASTLING) continue;
                 int code = std::abs(board.currBoard[m.from]);  // knights and kings land in 0..63
-                if ((code == 3 || code == 6) && board.currBoard[m.to] == 0) quiet.push_back(m);
+                if ((code == KNIGHT || code == KING) && board.currBoard[m.to] == EMPTY) quiet.push_back(m);
             }
             const Move& m = quiet.empty() || rng() % 5 == 0 ? list.moves[rng() % list.count]
                                                              : quiet[rng() % quiet.size()];
             int t = target_square(m.from, m.to);
-            if (t >= 0 && std::abs(board.currBoard[t]) == 6) break;
+            if (t >= 0 && std::abs(board.currBoard[t]) == KING) break;
             ASSERT_EQ(make_move(side, m.from, m.to), -1);
             side = 1 - side;
         }

@@ -119,7 +119,7 @@ Bitboard reference_attacked(int side) {
         int code = board.currBoard[s];
         if (code == 0 || (code > 0) == (side == 0)) continue;
         set |= singleBit[s];
-        if (code == 1 || code == -1) {
+        if (code == PAWN || code == -PAWN) {
             int dir = code > 0 ? 1 : -1;
             for (int df : {-1, 1})
                 if (on_board(file_of(s) + df, rank_of(s) + dir))
@@ -198,7 +198,7 @@ void random_position(std::mt19937& rng, int extra) {
         int s = int(rng() % 64);
         int code = codes[rng() % 14];
         if (board.currBoard[s] != 0) continue;
-        if ((code == 1 || code == -1) && (s < 8 || s >= 56)) continue;
+        if ((code == PAWN || code == -PAWN) && (s < 8 || s >= 56)) continue;
         put(s, code);
     }
     board.w = board.wP | board.wR | board.wN | board.wB | board.wQ | board.wK;
@@ -245,22 +245,16 @@ TEST(MoveList, ExactOrderForBothSides) {
     }
 }
 
-TEST(MoveList, GenerateMovesWritesTheBufferAndLeavesTheBoard) {
+TEST(MoveList, GetMovesLeavesTheBoardAndZeroFills) {
     reset_engine_state();
     Board before = board;
-    int n = generate_moves(0);
-    EXPECT_EQ(n, 20);
-    EXPECT_EQ(moveFrom[0], 8);
-    EXPECT_EQ(moveTo[0], 16);
-    EXPECT_EQ(moveFrom[19], 6);
-    EXPECT_EQ(moveTo[19], 23);
+    MoveList list = get_moves(0);
+    EXPECT_EQ(list.count, 20);
+    EXPECT_EQ(list.moves[0].from, 8);
+    EXPECT_EQ(list.moves[0].to, 16);
+    EXPECT_EQ(list.moves[19].from, 6);
+    EXPECT_EQ(list.moves[19].to, 23);
     EXPECT_EQ(std::memcmp(&before, &board, sizeof board), 0);
-    // get_moves copies the buffer and zero-fills the rest.
-    MoveList list = get_moves(1);
-    for (int i = 0; i < list.count; i++) {
-        EXPECT_EQ(list.moves[i].from, moveFrom[i]);
-        EXPECT_EQ(list.moves[i].to, moveTo[i]);
-    }
     for (int i = list.count; i < MAX_MOVES; i++) {
         ASSERT_EQ(list.moves[i].from, 0) << i;
         ASSERT_EQ(list.moves[i].to, 0) << i;
@@ -467,27 +461,6 @@ TEST(MoveList, NoEnPassantEvenAfterADoublePush) {
     }
 }
 
-TEST(MoveList, AddCastleMoves) {
-    reset_engine_state();
-    EXPECT_EQ(add_castle_moves(20000, 5), 6);
-    EXPECT_EQ(moveFrom[5], 10000);
-    EXPECT_EQ(moveTo[5], 20000);
-    EXPECT_EQ(add_castle_moves(60000, 0), 1);
-    EXPECT_EQ(moveTo[0], 60000);
-    EXPECT_EQ(add_castle_moves(40000, 10), 12);
-    EXPECT_EQ(moveFrom[10], 10000);
-    EXPECT_EQ(moveTo[10], 20000);
-    EXPECT_EQ(moveFrom[11], 10000);
-    EXPECT_EQ(moveTo[11], 30000);
-    EXPECT_EQ(add_castle_moves(70000, 3), 5);
-    EXPECT_EQ(moveTo[3], 50000);
-    EXPECT_EQ(moveTo[4], 60000);
-    // Never past the buffer.
-    EXPECT_EQ(add_castle_moves(40000, MAX_MOVES - 1), MAX_MOVES);
-    EXPECT_EQ(moveTo[MAX_MOVES - 1], 20000);
-    EXPECT_EQ(add_castle_moves(30000, MAX_MOVES), MAX_MOVES);
-}
-
 TEST(MoveList, StopsAt256Entries) {
     // A ring of 28 white queens round an empty centre with the black king in it: 269
     // pseudo-legal entries (those capturing the king included).
@@ -504,9 +477,6 @@ TEST(MoveList, StopsAt256Entries) {
     EXPECT_TRUE(same(moves_of(g.list), first));
     for (int v : g.before) EXPECT_EQ(v, 0x5A5A5A5A);
     for (int v : g.after) EXPECT_EQ(v, 0x5A5A5A5A);
-    EXPECT_EQ(generate_moves(0), 256);
-    EXPECT_EQ(moveFrom[255], first[255].from);
-    EXPECT_EQ(moveTo[255], first[255].to);
     // Without the king: 288.
     place_pieces("QQQQQQQQ/Q6Q/Q6Q/Q6Q/Q6Q/Q6Q/Q6Q/QQQQQQQQ");
     ASSERT_EQ(reference_moves(0).size(), 288u);

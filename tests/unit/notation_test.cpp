@@ -67,9 +67,8 @@ TEST_F(Notation, DecodeMoveText) {
         {"e2e4q", 11, -5},   // a promotion letter below the last rank counts downwards
     };
     for (const auto& c : cases) {
-        std::snprintf(inputLine, sizeof inputLine, "%s\n", c.text);
         int from = -1, to = -1;
-        ASSERT_TRUE(decode_move_text(inputLine, &from, &to)) << c.text;
+        ASSERT_TRUE(decode_move_text(c.text, &from, &to)) << c.text;
         EXPECT_EQ(from, c.from) << c.text;
         EXPECT_EQ(to, c.to) << c.text;
     }
@@ -78,12 +77,18 @@ TEST_F(Notation, DecodeMoveText) {
 TEST_F(Notation, DecodeRefusesTextThatIsNoMove) {
     const char* const texts[] = {"e2e9", "i2e4", "E2e4", "e2e", "e2e0"};
     for (const char* text : texts) {
-        std::snprintf(inputLine, sizeof inputLine, "%s\n", text);
+        // The text is reported as given: a line read from the input brings its own newline.
+        std::string line = std::string(text) + "\n";
         int from = -1, to = -1;
         testing::internal::CaptureStdout();
-        EXPECT_FALSE(decode_move_text(inputLine, &from, &to)) << text;
+        EXPECT_FALSE(decode_move_text(line.c_str(), &from, &to)) << text;
         EXPECT_EQ(testing::internal::GetCapturedStdout(),
                   "Error (unrecognised move): " + std::string(text) + "\n\n")
+            << text;
+        testing::internal::CaptureStdout();
+        EXPECT_FALSE(decode_move_text(text, &from, &to)) << text;
+        EXPECT_EQ(testing::internal::GetCapturedStdout(),
+                  "Error (unrecognised move): " + std::string(text) + "\n")
             << text;
     }
 }
@@ -113,9 +118,8 @@ TEST_F(Notation, CastlingMapping) {
     };
     for (const auto& c : cases) {
         place_pieces(c.placement);
-        std::snprintf(inputLine, sizeof inputLine, "%s\n", c.text);
         int from, to;
-        ASSERT_TRUE(decode_move_text(inputLine, &from, &to)) << c.name;
+        ASSERT_TRUE(decode_move_text(c.text, &from, &to)) << c.name;
         map_castling(from, &from, &to);
         EXPECT_EQ(from, c.from) << c.name;
         EXPECT_EQ(to, c.to) << c.name;

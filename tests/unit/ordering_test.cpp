@@ -20,6 +20,12 @@ MoveList list_of(std::initializer_list<std::pair<const char*, const char*>> move
     return list;
 }
 
+// A sorted copy of moves.
+MoveList ordered(int side, int ply, MoveList moves, int ttFrom, int ttTo) {
+    order_moves(side, ply, moves, ttFrom, ttTo);
+    return moves;
+}
+
 std::string text_of(const MoveList& list) {
     std::string out;
     for (int i = 0; i < list.count; i++) {
@@ -63,7 +69,7 @@ TEST_F(MoveOrdering, EqualScoresTieRule) {
         place_pieces("4k3/8/8/8/8/8/8/4K3");
         MoveList all = list_of({{"e1", "d1"}, {"e1", "f1"}, {"e1", "e2"}, {"e1", "d2"}, {"e1", "f2"}});
         all.count = c.moves;
-        MoveList sorted = order_moves(0, c.ply, all, NO_HASH_MOVE, 0);
+        MoveList sorted = ordered(0, c.ply, all, NO_HASH_MOVE, 0);
         EXPECT_EQ(text_of(sorted), c.expected) << "ply " << c.ply << ", " << c.moves << " moves";
     }
 }
@@ -72,7 +78,7 @@ TEST_F(MoveOrdering, DeepPliesSortByStaticScore) {
     // The queen on d4 can take a rook, a knight or a pawn, or step aside.
     place_pieces("3rk3/p5n1/8/8/3Q4/8/8/4K3");
     MoveList moves = list_of({{"d4", "d5"}, {"d4", "a7"}, {"d4", "g7"}, {"d4", "d8"}});
-    MoveList sorted = order_moves(0, 20, moves, NO_HASH_MOVE, 0);
+    MoveList sorted = ordered(0, 20, moves, NO_HASH_MOVE, 0);
     EXPECT_EQ(text_of(sorted), "d4d8 d4g7 d4a7 d4d5");
 }
 
@@ -82,7 +88,7 @@ TEST_F(MoveOrdering, TopPliesScoreByTheBestReply) {
     const Case cases[] = {{20, "d4e5 d4d2"}, {30, "d4e5 d4d2"}, {10, "d4d2 d4e5"}, {0, "d4d2 d4e5"}};
     for (const auto& c : cases) {
         place_pieces("4k3/8/5p2/8/3Q4/8/8/4K3");
-        MoveList sorted = order_moves(0, c.ply, list_of({{"d4", "e5"}, {"d4", "d2"}}), NO_HASH_MOVE, 0);
+        MoveList sorted = ordered(0, c.ply, list_of({{"d4", "e5"}, {"d4", "d2"}}), NO_HASH_MOVE, 0);
         EXPECT_EQ(text_of(sorted), c.expected) << "ply " << c.ply;
     }
 }
@@ -95,17 +101,17 @@ TEST_F(MoveOrdering, KingCaptureCutsTheList) {
         MoveList three = list_of({{"e1", "d1"}, {"e1", "f1"}, {"e4", "e8"}});
         MoveList five = list_of({{"e1", "d1"}, {"e1", "f1"}, {"e4", "e8"}, {"e4", "a4"}, {"e1", "e2"}});
         nodeCount = 0;
-        MoveList fromThree = order_moves(0, ply, three, NO_HASH_MOVE, 0);
+        MoveList fromThree = ordered(0, ply, three, NO_HASH_MOVE, 0);
         std::int64_t nodesForThree = nodeCount;
         nodeCount = 0;
-        MoveList fromFive = order_moves(0, ply, five, NO_HASH_MOVE, 0);
+        MoveList fromFive = ordered(0, ply, five, NO_HASH_MOVE, 0);
         EXPECT_EQ(text_of(fromFive), "e4e8") << "ply " << ply;
         EXPECT_EQ(text_of(fromThree), "e4e8") << "ply " << ply;
         EXPECT_EQ(nodeCount, nodesForThree) << "ply " << ply;
     }
     // Moves dropped before the king capture do not shorten the list below one.
     place_pieces("4k3/8/8/8/4Q3/8/8/r3K3");
-    MoveList sorted = order_moves(0, 0, list_of({{"e1", "d1"}, {"e1", "f1"}, {"e4", "e8"}}),
+    MoveList sorted = ordered(0, 0, list_of({{"e1", "d1"}, {"e1", "f1"}, {"e4", "e8"}}),
                                   NO_HASH_MOVE, 0);
     EXPECT_EQ(text_of(sorted), "e4e8");
 }
@@ -123,7 +129,7 @@ TEST_F(MoveOrdering, CastlingIsNeverAKingCapture) {
             place_pieces(c.placement);
             MoveList moves = list_of({{"e1", "e2"}});
             moves.moves[moves.count++] = Move{10000, c.code};
-            MoveList sorted = order_moves(0, ply, moves, NO_HASH_MOVE, 0);
+            MoveList sorted = ordered(0, ply, moves, NO_HASH_MOVE, 0);
             EXPECT_EQ(sorted.count, 2) << c.placement << " ply " << ply;
         }
     }
@@ -147,7 +153,7 @@ TEST_F(MoveOrdering, HashMovePlacement) {
         MoveList moves = list_of({{"e1", "d1"}, {"e2", "d2"}, {"e1", "f1"}, {"e2", "e5"}});
         int ttFrom = c.hashFrom ? sq(c.hashFrom) : NO_HASH_MOVE;
         int ttTo = c.hashTo ? sq(c.hashTo) : 0;
-        MoveList sorted = order_moves(0, c.ply, moves, ttFrom, ttTo);
+        MoveList sorted = ordered(0, c.ply, moves, ttFrom, ttTo);
         EXPECT_EQ(text_of(sorted), c.expected) << c.name;
     }
 }
@@ -163,7 +169,7 @@ TEST_F(MoveOrdering, ListWithoutMovesReportsTheError) {
         place_pieces(c.placement);
         MoveList moves = c.generated ? get_moves(0) : MoveList{};
         testing::internal::CaptureStdout();
-        MoveList sorted = order_moves(0, c.ply, moves, NO_HASH_MOVE, 0);
+        MoveList sorted = ordered(0, c.ply, moves, NO_HASH_MOVE, 0);
         std::string out = testing::internal::GetCapturedStdout();
         EXPECT_EQ(sorted.count, 0) << c.name;
         EXPECT_EQ(out, "error: I've encountered a dodgy (0) number of posible moves FIX_ME") << c.name;

@@ -17,7 +17,6 @@ protected:
     void SetUp() override {
         reset_engine_state();
         std::memset(transpositionTable, 0, sizeof transpositionTable);
-        ttGeneration = 1;
     }
 };
 
@@ -64,7 +63,6 @@ TEST_F(TranspositionTable, StoreRule) {
 }
 
 TEST_F(TranspositionTable, StoreWritesEveryField) {
-    ttGeneration = 1;
     tt_store(31, 20, KEY_A, 10000, 30000);
     const TranspositionEntry& e = transpositionTable[31];
     EXPECT_EQ(e.keyLow, 0x89abcdefu);
@@ -72,20 +70,9 @@ TEST_F(TranspositionTable, StoreWritesEveryField) {
     EXPECT_EQ(e.depth, 20);
     EXPECT_EQ(e.from, 10000);
     EXPECT_EQ(e.to, 30000);
-    EXPECT_EQ(e.generation, 1);
     // Neighbouring slots are untouched.
     EXPECT_EQ(transpositionTable[30].keyLow, 0u);
     EXPECT_EQ(transpositionTable[32].keyLow, 0u);
-}
-
-// Every move choice stamps generation 1, so a deep entry from an earlier move choice
-// (generation 0 or 1) is never protected by its age.
-TEST_F(TranspositionTable, OldDeepEntriesAreNotProtected) {
-    transpositionTable[5] = TranspositionEntry{std::uint32_t(KEY_A), std::uint32_t(KEY_A >> 32),
-                                               190, 1, 2, 0};
-    tt_store(5, 10, KEY_B, 3, 4);
-    EXPECT_EQ(transpositionTable[5].from, 3);
-    EXPECT_EQ(transpositionTable[5].depth, 10);
 }
 
 TEST_F(TranspositionTable, ProbeNeedsBothKeyHalves) {
@@ -136,7 +123,6 @@ TEST_F(TranspositionTable, RootSearchStores) {
         EXPECT_EQ(e.depth, 20) << c.name;
         EXPECT_EQ(e.from, bestFrom) << c.name;
         EXPECT_EQ(e.to, bestTo) << c.name;
-        EXPECT_EQ(e.generation, 1) << c.name;
         if (c.cuts) {
             EXPECT_GE(score, c.beta) << c.name;
         }
