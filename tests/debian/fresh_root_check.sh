@@ -73,14 +73,13 @@ else
     fail "xboard did not list zemur: $(as_user 'sed -n "/^-firstChessProgramNames/,/^}/p" ~/.xboardrc')"
 fi
 
-# One game of 40 moves in 1 minute, the engine started from its list entry (-fe), fairymax
-# without address-space randomisation, which it crashes under. A fairymax crash is the
-# opponent's fault: the game is played again, up to three times.
-# -fe takes an entry by its nickname, the quoted word in front, or by its whole text.
-nickname=$(echo "$entry" | sed -n 's/^"\([^"]*\)".*/\1/p')
-[ -n "$nickname" ] || nickname=$entry
+# One game of 40 moves in 1 minute, the engine started with the command of its list entry
+# (xboard keeps a plug-in's command in single quotes there), fairymax without address-space
+# randomisation, which it crashes under. A fairymax crash is the opponent's fault: the game
+# is played again, up to three times.
+echo "$entry" | sed "s/^'\(.*\)'\$/\1/" > "$ROOT/home/$USER_NAME/engine-command"
 for attempt in 1 2 3; do
-    as_user "rm -f game.pgn game.debug; timeout 300 xvfb-run -a /usr/games/xboard -fe '$nickname' \
+    as_user "rm -f game.pgn game.debug; timeout 300 xvfb-run -a /usr/games/xboard -fcp \"\$(cat engine-command)\" \\
         -scp '$FAIRYMAX' -mg 1 -tc 1 -mps 40 -sgf game.pgn -xexit \
         -debug -nameOfDebugFile game.debug -saveSettingsOnExit false > xboard.out 2>&1"
     result=$(as_user 'sed -n "s/^\[Result \"\(.*\)\"\]/\1/p" game.pgn 2>/dev/null')
