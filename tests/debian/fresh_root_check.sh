@@ -73,13 +73,15 @@ else
     fail "xboard did not list zemur: $(as_user 'sed -n "/^-firstChessProgramNames/,/^}/p" ~/.xboardrc')"
 fi
 
-# One game of 40 moves in 1 minute, the engine started with the command of its list entry
-# (xboard keeps a plug-in's command in single quotes there), fairymax without address-space
-# randomisation, which it crashes under. A fairymax crash is the opponent's fault: the game
-# is played again, up to three times.
-echo "$entry" | sed "s/^'\(.*\)'\$/\1/" > "$ROOT/home/$USER_NAME/engine-command"
+# One game of 40 moves in 1 minute, the engine started as its list entry says: the entry is
+# the engine's command (in single quotes when it holds spaces) and then xboard options for
+# it, such as its folder (-fd). fairymax runs without address-space randomisation, which it
+# crashes under. A fairymax crash is the opponent's fault: the game is played again, up to
+# three times.
+echo "$entry" > "$ROOT/home/$USER_NAME/engine-entry"
 for attempt in 1 2 3; do
-    as_user "rm -f game.pgn game.debug; timeout 300 xvfb-run -a /usr/games/xboard -fcp \"\$(cat engine-command)\" \\
+    as_user "rm -f game.pgn game.debug; eval \"set -- \$(cat engine-entry)\"; \
+        timeout 300 xvfb-run -a /usr/games/xboard -fcp \"\$1\" \"\${@:2}\" \\
         -scp '$FAIRYMAX' -mg 1 -tc 1 -mps 40 -sgf game.pgn -xexit \
         -debug -nameOfDebugFile game.debug -saveSettingsOnExit false > xboard.out 2>&1"
     result=$(as_user 'sed -n "s/^\[Result \"\(.*\)\"\]/\1/p" game.pgn 2>/dev/null')
