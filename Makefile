@@ -15,7 +15,8 @@ BOOK_GAMES ?= data/book-games.pgn
 BOOK ?= zemurbook.txt
 
 .PHONY: all help configure engine run test test-packages test-asan bench book speed compare \
-	fuzz-book install clean
+	fuzz-book install clean windows windows-packages test-windows test-windows-packages \
+	deb deb-packages dist
 
 # A folder counts as configured only when CMake got as far as writing its build system; a
 # configure that failed half-way leaves CMakeCache.txt alone, and is simply run again.
@@ -51,7 +52,11 @@ help:
 	@echo "make compare OLD=dir every output of this build against an older one's, on $(COMPARE_GAMES) sessions"
 	@echo "make fuzz-book       fuzzes the book reader for $(FUZZ_SECONDS) seconds (needs clang)"
 	@echo "make install         installs under $(PREFIX) (PREFIX=/usr for Debian's layout; DESTDIR= to stage)"
-	@echo "make clean           removes $(BUILD)/ and $(ASAN_BUILD)/"
+	@echo "make deb             the Debian package in $(DEB_BUILD)/ with dpkg-buildpackage, checked by lintian"
+	@echo "make windows         zemur.exe for 64-bit Windows (mingw-w64) and its release zip in $(WINDOWS_BUILD)/"
+	@echo "make test-windows    the Windows build's tests under Wine, with transcripts compared to this build's"
+	@echo "make dist            the source tarball, the .deb and the zip in $(DIST)/ with SHA256SUMS"
+	@echo "make clean           removes $(BUILD)/, $(ASAN_BUILD)/, $(WINDOWS_BUILD)/, $(DEB_BUILD)/ and $(DIST)/"
 	@echo "make help            this list"
 	@echo "BUILD=dir (absolute or relative) builds in another folder; JOBS=n sets the parallel jobs."
 
@@ -71,23 +76,28 @@ engine:
 run: engine
 	$(BUILD)/zemur
 
-# Installs what the tests need when it is missing: with apt-get when run as root, otherwise
-# it stops with the line to type. Machines without dpkg are left to the tests' own checks.
+# Installs the Debian packages a target needs when they are missing: with apt-get when run
+# as root, otherwise it stops with the line to type. Machines without dpkg are left to the
+# targets' own checks. $(call need_packages,make test,libgtest-dev xboard)
+define need_packages
+@command -v dpkg-query >/dev/null 2>&1 || exit 0; \
+missing=; \
+for p in $(2); do \
+  dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q '^install ok installed$$' || missing="$$missing $$p"; \
+done; \
+[ -n "$$missing" ] || exit 0; \
+if [ "$$(id -u)" != 0 ]; then \
+  echo "$(1) needs Debian packages that are not installed; install them with:" >&2; \
+  echo "    sudo apt-get install -y$$missing" >&2; \
+  exit 1; \
+fi; \
+echo "$(1): installing the missing Debian packages:$$missing"; \
+export DEBIAN_FRONTEND=noninteractive; \
+apt-get install -y $$missing || { apt-get update && apt-get install -y $$missing; }
+endef
+
 test-packages:
-	@command -v dpkg-query >/dev/null 2>&1 || exit 0; \
-	missing=; \
-	for p in $(TEST_PACKAGES); do \
-	  dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q '^install ok installed$$' || missing="$$missing $$p"; \
-	done; \
-	[ -n "$$missing" ] || exit 0; \
-	if [ "$$(id -u)" != 0 ]; then \
-	  echo "make test needs Debian packages that are not installed; install them with:" >&2; \
-	  echo "    sudo apt-get install -y$$missing" >&2; \
-	  exit 1; \
-	fi; \
-	echo "make test: installing the missing Debian packages:$$missing"; \
-	export DEBIAN_FRONTEND=noninteractive; \
-	apt-get install -y $$missing || { apt-get update && apt-get install -y $$missing; }
+	$(call need_packages,make test,$(TEST_PACKAGES))
 
 # Unlike plain `make`, the tests' build stops when GoogleTest cannot be found.
 test: test-packages
@@ -137,6 +147,82 @@ compare: all
 	@test -n "$(OLD)" || { echo "usage: make compare OLD=folder of an older build"; exit 2; }
 	tools/compare_builds.py $(OLD)/zemur $(BUILD)/zemur --games $(COMPARE_GAMES)
 
+# The Windows release, cross-built with Debian's mingw-w64 (posix threads) in
+# $(WINDOWS_BUILD): a statically linked zemur.exe for any x86-64 Windows, packed with its
+# book, a README for WinBoard and Arena, and the licence into
+# $(WINDOWS_BUILD)/zemur-<version>-windows-x86_64.zip. Generic x86-64 code, no -march=native.
+WINDOWS_BUILD ?= build-windows
+WINDOWS_PACKAGES ?= g++-mingw-w64-x86-64-posix
+# The Windows tests also need GoogleTest's source (built with the cross compiler) and Wine.
+WINDOWS_TEST_PACKAGES ?= $(WINDOWS_PACKAGES) googletest wine64
+WINDOWS_CONFIGURE = cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+	-DCMAKE_BUILD_TYPE=Release -DZEMUR_PORTABLE=ON
+
+windows-packages:
+	$(call need_packages,make windows,$(WINDOWS_PACKAGES))
+
+windows: windows-packages
+	@if { $(call configured,$(WINDOWS_BUILD)); }; then cmake -S . -B $(WINDOWS_BUILD) >/dev/null; \
+	else $(WINDOWS_CONFIGURE) -DZEMUR_TESTS=OFF; fi
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target windows-zip
+
+test-windows-packages:
+	$(call need_packages,make test-windows,$(WINDOWS_TEST_PACKAGES))
+
+# The unit and process tests, perft and the transcript table against this machine's
+# engine, built for Windows and run under Wine with one Wine server for the whole run.
+test-windows: test-windows-packages engine
+	$(WINDOWS_CONFIGURE) -DZEMUR_TESTS=ON -DZEMUR_LINUX_ENGINE=$(abspath $(BUILD))/zemur
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+	tests/windows/run_under_wine.sh $(WINDOWS_BUILD) -j $(JOBS)
+
+# The release's version: the one in CMakeLists.txt's project() line.
+VERSION := $(shell grep '^project' CMakeLists.txt | grep -o 'VERSION [0-9.]*' | cut -d' ' -f2)
+
+# The Debian package, built with dpkg-buildpackage and debhelper from debian/ in a copy of
+# the sources in $(DEB_BUILD), which gets the .deb and lintian's report: the engine in
+# /usr/games, its manual page, its book in /usr/share/games/zemur and xboard's plug-in entry.
+DEB_BUILD ?= build-deb
+DEB_PACKAGES ?= debhelper dpkg-dev cmake g++ lintian
+DEB = $(DEB_BUILD)/zemur_$(VERSION)_amd64.deb
+
+deb-packages:
+	$(call need_packages,make deb,$(DEB_PACKAGES))
+
+deb: deb-packages
+	@test "$$(dpkg-parsechangelog -S Version)" = "$(VERSION)" || \
+	  { echo "debian/changelog names $$(dpkg-parsechangelog -S Version), CMakeLists.txt $(VERSION): add a changelog entry (dch -v $(VERSION))" >&2; exit 1; }
+	rm -rf $(DEB_BUILD)
+	mkdir -p $(DEB_BUILD)/zemur-$(VERSION)
+	@# The files under version control when this is a git checkout, else the whole tree.
+	if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then \
+	  git ls-files -z | tar --null -T - -cf - | tar -xf - -C $(DEB_BUILD)/zemur-$(VERSION); \
+	else \
+	  tar --exclude='./build*' --exclude=./dist -cf - . | tar -xf - -C $(DEB_BUILD)/zemur-$(VERSION); \
+	fi
+	cd $(DEB_BUILD)/zemur-$(VERSION) && dpkg-buildpackage -b -us -uc -j$(JOBS)
+	@lintian --fail-on error,warning $(DEB) > $(DEB_BUILD)/lintian.txt 2>/dev/null; status=$$?; \
+	  cat $(DEB_BUILD)/lintian.txt; \
+	  echo "$(DEB): lintian: $$(grep -c '^E:' $(DEB_BUILD)/lintian.txt) errors, $$(grep -c '^W:' $(DEB_BUILD)/lintian.txt) warnings"; \
+	  exit $$status
+
+# The release: the source tarball, the Debian package and the Windows zip in dist/, with
+# their SHA-256 sums in dist/SHA256SUMS.
+DIST ?= dist
+dist: deb windows
+	rm -rf $(DIST)
+	mkdir -p $(DIST)
+	if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then \
+	  git ls-files -z | tar --null -T - --sort=name --owner=0 --group=0 --numeric-owner \
+	    --transform 's,^,zemur-$(VERSION)/,' -czf $(DIST)/zemur-$(VERSION).tar.gz; \
+	else \
+	  tar --exclude='./build*' --exclude=./$(DIST) --sort=name --owner=0 --group=0 --numeric-owner \
+	    --transform 's,^\.,zemur-$(VERSION),' -czf $(DIST)/zemur-$(VERSION).tar.gz .; \
+	fi
+	cp $(DEB) $(WINDOWS_BUILD)/zemur-$(VERSION)-windows-x86_64.zip $(DIST)/
+	cd $(DIST) && sha256sum zemur-$(VERSION).tar.gz zemur_$(VERSION)_amd64.deb \
+	  zemur-$(VERSION)-windows-x86_64.zip > SHA256SUMS && cat SHA256SUMS
+
 # Coverage-guided fuzzing of the book reader with libFuzzer (needs clang); FUZZ_SECONDS long.
 FUZZ_SECONDS ?= 60
 fuzz-book:
@@ -149,4 +235,4 @@ install: engine
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(WINDOWS_BUILD) $(DEB_BUILD) $(DIST)

@@ -18,7 +18,13 @@ set(ZEMUR_INSTALL_GAMESDIR "games" CACHE STRING
 install(TARGETS zemur
   RUNTIME DESTINATION ${ZEMUR_INSTALL_GAMESDIR})
 
-install(FILES ${PROJECT_SOURCE_DIR}/doc/zemur.6
+# The installed manual page carries the project's version in its title line.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/doc/zemur.6)
+file(READ ${PROJECT_SOURCE_DIR}/doc/zemur.6 ZEMUR_MAN_PAGE)
+string(REGEX REPLACE "(\n\\.TH [^\n]*)\"Zemur [^\"]*\"" "\\1\"Zemur ${PROJECT_VERSION}\""
+  ZEMUR_MAN_PAGE "${ZEMUR_MAN_PAGE}")
+file(WRITE ${PROJECT_BINARY_DIR}/zemur.6 "${ZEMUR_MAN_PAGE}")
+install(FILES ${PROJECT_BINARY_DIR}/zemur.6
   DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 
 # The plug-in entry starts the engine in the book's folder: xboard turns a command of the form

@@ -2,6 +2,7 @@
 // Usage: zemur-perft DEPTH [MOVE ...]; moves in coordinate text from the start position.
 //        zemur-perft --fen "FEN" DEPTH [MOVE ...]; moves from that position, each one legal
 //        (an en-passant capture among them is made as the engine's front ends make it).
+//        zemur-perft --version prints the release's version.
 // Prints the leaves under each legal move, their total, then the time and leaves per second.
 #include <chrono>
 #include <cinttypes>
@@ -46,6 +47,10 @@ int main(int argc, char** argv) {
         first = 3;
     }
     if (argc <= first) return usage();
+    if (std::strcmp(argv[1], "--version") == 0) {
+        std::printf("zemur-perft (Zemur) %s\n", ZEMUR_VERSION);
+        return 0;
+    }
     int depth = std::atoi(argv[first]);
     faultHandler = panic_dump;
     init_tables();

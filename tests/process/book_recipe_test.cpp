@@ -4,7 +4,9 @@
 // has cleaned it.
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 #include <cstdio>
 #include <cstdlib>
@@ -25,7 +27,12 @@ static std::string contents_of(const std::string& path) {
     return text.str();
 }
 
-// Debian installs pgn-extract in /usr/games, which root's PATH lacks.
+// Debian installs pgn-extract in /usr/games, which root's PATH lacks. The Windows build of
+// the tests has no pgn-extract to run, and skips the recipe.
+#ifdef _WIN32
+static std::string find_pgn_extract() { return ""; }
+static std::string cleaned_by_recipe(const std::string&) { return ""; }
+#else
 static std::string find_pgn_extract() {
     std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
     path += ":/usr/games";
@@ -50,6 +57,7 @@ static std::string cleaned_by_recipe(const std::string& tool) {
     std::filesystem::remove_all(folder);
     return text;
 }
+#endif
 
 TEST(BookRecipe, TheExportedFileAsItIsStopsTheBuilderAndEmptiesTheOldOutput) {
     const std::string exported = contents_of(EXPORTED);
@@ -66,6 +74,9 @@ TEST(BookRecipe, TheExportedFileAsItIsStopsTheBuilderAndEmptiesTheOldOutput) {
 }
 
 TEST(BookRecipe, PgnExtractCleansTheExportedFileIntoMovetextTheBuilderReads) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the recipe runs Debian's pgn-extract, which a Windows build cannot";
+#endif
     const std::string tool = find_pgn_extract();
     if (tool.empty()) GTEST_SKIP() << "pgn-extract is not installed (Debian package pgn-extract)";
     const std::string cleaned = cleaned_by_recipe(tool);
