@@ -81,16 +81,26 @@ xboard_until() { # name pattern options...
   return $found
 }
 
-: >"$work/empty.ini"
 # The first xboard is ended once it has started an engine of its own (the installed one,
-# without its book), by when it has read its plug-in folder and can save what it found.
-if ! xboard_until install '<first : ' -autoInstall chess -ini "$work/empty.ini" \
-  -saveSettingsFile "$work/settings.ini" -saveSettingsOnExit true \
-  -fcp "$prefix/games/zemur -xbook"; then
-  echo "FAIL: xboard with -autoInstall did not come up: $(tail -n 5 "$work/install.log")"
-  exit 1
-fi
-entry=$(grep -m1 "$prefix/games/zemur" "$work/settings.ini")
+# without its book), by when it has read its plug-in folder and can save what it found. On a
+# busy machine (the whole suite running beside it) xboard has been seen to end without
+# saving its settings, so this step is tried up to three times: what a retry covers is
+# xboard's own timing; an entry that is wrong or missing fails all three.
+entry=
+for attempt in 1 2 3; do
+  : >"$work/empty.ini"
+  rm -f "$work/settings.ini"
+  if ! xboard_until install '<first : ' -autoInstall chess -ini "$work/empty.ini" \
+    -saveSettingsFile "$work/settings.ini" -saveSettingsOnExit true \
+    -fcp "$prefix/games/zemur -xbook"; then
+    echo "note: attempt $attempt: xboard with -autoInstall did not come up"
+    continue
+  fi
+  entry=$(grep -m1 "$prefix/games/zemur" "$work/settings.ini" 2>/dev/null)
+  [ -n "$entry" ] && break
+  echo "note: attempt $attempt: xboard saved no entry for the installed engine" \
+    "($(wc -l <"$work/settings.ini" 2>/dev/null || echo no) settings lines)"
+done
 if [ -z "$entry" ]; then
   echo "FAIL: xboard did not add the installed plug-in entry to its engine list"
   exit 1
