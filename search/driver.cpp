@@ -9,6 +9,7 @@
 #include "eval/evaluate.h"
 #include "eval/piece_square.h"
 #include "movegen/check.h"
+#include "movegen/legal.h"
 #include "movegen/movelist.h"
 #include "search/alpha_beta.h"
 #include "search/clock.h"
@@ -51,24 +52,6 @@ int move_time_limit(int clockLeft, int budget) {
     long long limit = clockLeft * 10LL / 4;
     if (budget > 0) limit = std::min(limit, budget * 30LL);
     return int(std::min(limit, (long long)NO_TIME_LIMIT - 1));
-}
-
-// The first generated move that does not leave the mover's king attacked; (0, 0) if none.
-static void first_legal_move(int side, int* from, int* to) {
-    *from = 0;
-    *to = 0;
-    MoveList list = get_moves(side);
-    for (int i = 0; i < list.count; i++) {
-        const Move& m = list.moves[i];
-        if (!make_move(side, m.from, m.to)) continue;
-        bool attacked = in_check(side) != 0;
-        unmake_move(side);
-        if (!attacked) {
-            *from = m.from;
-            *to = m.to;
-            return;
-        }
-    }
 }
 
 // The first window of a move choice is centred above the static score, by more in the
@@ -199,7 +182,10 @@ Decision choose_move_within(int side, const SearchLimits& limits) {
             decision.from = found.returnedFrom;
             decision.to = found.returnedTo;
         } else {
-            first_legal_move(side, &decision.from, &decision.to);
+            Move first{0, 0};
+            first_legal_move(side, &first);
+            decision.from = first.from;
+            decision.to = first.to;
         }
     }
     decision.decided = searchScore <= DECIDED_LOSS || searchScore >= DECIDED_WIN;
