@@ -21,7 +21,12 @@ struct PositionHashes {
     bool known;
     int placementSum;
     int sumVersion;  // squareTablesVersion when placementSum was found
+    // Reversible moves (neither a capture nor a pawn move) made in a row up to this position,
+    // this one's move included; at least UNKNOWN_RUN where the count is not known from the
+    // first position of the stack on.
+    int reversibleRun;
 };
+static constexpr int UNKNOWN_RUN = 1 << 20;
 static PositionHashes positionHashes[UNDO_CAPACITY];
 int lastHistoryIndex;
 std::uint64_t lastHashKey;
@@ -304,15 +309,34 @@ int make_move(int side, int from, int to) {
     }
     if (previous == nullptr || previous->sumVersion != squareTablesVersion)
         values = placement_sum();
+    // A castling counts as reversible: its king and rook may walk back home.
+    bool irreversible = from != CASTLING && changed == 2 &&
+                        (oldCodes[0] == PAWN || oldCodes[0] == -PAWN || oldCodes[1] != EMPTY);
+    int run = irreversible ? 0 : previous != nullptr ? previous->reversibleRun + 1 : UNKNOWN_RUN;
     lastHistoryIndex = history_index_of(sum, side);
     lastHashKey = key;
-    positionHashes[undoTop] = PositionHashes{sum, lastHashKey, true, values, squareTablesVersion};
+    positionHashes[undoTop] =
+        PositionHashes{sum, lastHashKey, true, values, squareTablesVersion, run};
     history_add(lastHistoryIndex, lastHashKey);
     gamePly++;
     return -1;
 }
 
 static bool top_hashes_known() { return undoTop >= 0 && positionHashes[undoTop].known; }
+
+#ifdef ZEMUR_CHECK_EVALUATION
+// Stops the program unless making the move finds the count history_count_after gave.
+static void check_history_count_after(int side, const LookAhead& move, int count) {
+    make_move(side, move.from, move.to);
+    int made = history_count(lastHistoryIndex, lastHashKey);
+    unmake_move(side);
+    if (made != count) {
+        std::printf("error: history count after %d-%d found %d, made %d\n", move.from, move.to,
+                    count, made);
+        std::abort();
+    }
+}
+#endif
 
 // The index sum and key of the current position: those make_move found, while its record
 // is on top, else computed afresh.
@@ -321,17 +345,34 @@ PlacementHashes current_placement_hashes() {
     return {index_sum(), hash_key()};
 }
 
+// Whether the position after this move may already stand on the line. After a capture or a
+// pawn move (a promotion included) it cannot: pieces only leave the board and pawns only
+// advance, so no position before such a move comes back after it. Nor can one that is fewer
+// than four plies back: each side must move a piece away and back, all reversibly. So the
+// move that made the current position and the two before it must all be reversible (the
+// history holds only the positions that the make_move calls on the stack added).
+static bool may_repeat_after(const LookAhead& move) {
+    if (move.captured != EMPTY || move.moved == PAWN || move.moved == -PAWN) return false;
+    return !top_hashes_known() || positionHashes[undoTop].reversibleRun >= 3;
+}
+
 // make_move would add the new position under these values and then find it once more than
 // it stands now; its sums differ from the current ones on the from- and target squares. The
 // home slot comes from the index keys alone, and most home slots are free: only a taken one
 // needs the full key and the probe.
 int history_count_after(const PlacementHashes& now, int side, const LookAhead& move) {
     int from = move.from, target = move.target;
+    int count = 1;
+    if (!may_repeat_after(move)) {
+#ifdef ZEMUR_CHECK_EVALUATION
+        check_history_count_after(side, move, count);
+#endif
+        return count;
+    }
     std::uint32_t sum = now.indexSum ^ zobristIndexKeys[code_row(move.moved)][from] ^
                         zobristIndexKeys[code_row(EMPTY)][from] ^ zobristIndexKeys[code_row(move.captured)][target] ^
                         zobristIndexKeys[code_row(move.placed)][target];
     int home = history_index_of(sum, side);
-    int count = 1;
     if (history_may_hold(home)) {
         std::uint64_t key = now.key ^ zobristKeys[code_row(move.moved)][from] ^ zobristKeys[code_row(EMPTY)][from] ^
                             zobristKeys[code_row(move.captured)][target] ^
@@ -339,14 +380,7 @@ int history_count_after(const PlacementHashes& now, int side, const LookAhead& m
         count = history_count(home, key) + 1;
     }
 #ifdef ZEMUR_CHECK_EVALUATION
-    make_move(side, from, move.to);
-    int made = history_count(lastHistoryIndex, lastHashKey);
-    unmake_move(side);
-    if (made != count) {
-        std::printf("error: history count after %d-%d found %d, made %d\n", from, move.to, count,
-                    made);
-        std::abort();
-    }
+    check_history_count_after(side, move, count);
 #endif
     return count;
 }

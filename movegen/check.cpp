@@ -80,3 +80,52 @@ int no_legal_moves(int side) {
     }
     return -1;
 }
+
+// The pieces of side that may shield its king (on square king) from a slider of the
+// opponent: each piece of side standing first on one of the king's rays, with an opponent's
+// slider of that ray's kind next behind it. Where another ray of such a slider crosses the
+// king's ray on a piece of side, that piece is taken too: a piece too many only costs a test.
+static Bitboard king_shields(int king, int side) {
+    const Board& b = board;
+    Bitboard own = side == 0 ? b.w : b.b;
+    Bitboard straight = side == 0 ? b.bR | b.bQ : b.wR | b.wQ;
+    Bitboard diagonal = side == 0 ? b.bB | b.bQ : b.wB | b.wQ;
+    Bitboard shields = 0;
+    Bitboard first = rook_attacks_from(king, b.occupied) & own;
+    for (Bitboard s = rook_attacks_from(king, b.occupied & ~first) & straight; s != 0; s &= s - 1)
+        shields |= rook_attacks_from(lowest_square(s), b.occupied) & first;
+    first = bishop_attacks_from(king, b.occupied) & own;
+    for (Bitboard s = bishop_attacks_from(king, b.occupied & ~first) & diagonal; s != 0;
+         s &= s - 1)
+        shields |= bishop_attacks_from(lowest_square(s), b.occupied) & first;
+    return shields;
+}
+
+// When the king of side is its only one and not attacked, and the attack test is the one on
+// the attack sets, a move of another piece that shields nothing cannot leave the king
+// attacked: the square it leaves opens no ray to the king, the square it lands on only closes
+// one, and what it captures attacks no more. Only the other moves are made and tested.
+int legal_move_count(int side) {
+    MoveList list;
+    list_moves(side, list);
+    const Board& b = board;
+    Bitboard kings = side == 0 ? b.wK : b.bK;
+    int attackers = 1 - side;
+    int bound = attackers == 0 ? entry_bound(b.wP, b.wR, b.wN, b.wB, b.wQ, b.wK)
+                               : entry_bound(b.bP, b.bR, b.bN, b.bB, b.bQ, b.bK);
+    Bitboard safe = 0;  // the from-squares whose moves are legal without a test
+    if (bound <= MAX_MOVES && count_bits(kings) == 1 && !kings_attacked(kings, attackers))
+        safe = (side == 0 ? b.w : b.b) & ~kings & ~king_shields(lowest_square(kings), side);
+    int count = 0;
+    for (int i = 0; i < list.count; i++) {
+        const Move& m = list.moves[i];
+        if (m.from != CASTLING && ((safe >> m.from) & 1) != 0) {
+            count++;
+            continue;
+        }
+        if (do_move(m.from, m.to) == REFUSED_MOVE) continue;
+        if (in_check(side) == 0) count++;
+        undo_move();
+    }
+    return count;
+}

@@ -1,7 +1,6 @@
 // search/alpha_beta.cpp: the recursive search and its root reports.
 #include "search/alpha_beta.h"
 
-#include <cstdlib>
 
 #include "board/hashing.h"
 #include "board/history.h"
@@ -10,6 +9,7 @@
 #include "board/random.h"
 #include "eval/evaluate.h"
 #include "movegen/check.h"
+#include "movegen/generator.h"
 #include "movegen/movelist.h"
 #include "search/clock.h"
 #include "search/ordering.h"
@@ -51,26 +51,19 @@ int alpha_beta(int side, int ply, int alpha, int beta, int depth) {
         return 0;
     }
 
-    // Step 2. The moves; above the nominal depth they are sorted, the stored best move
-    // first. Sorting searches the replies at the two top plies, so it too can run out of time.
+    // Step 2. The node's hashes, and at the horizon its static score, from which every leaf
+    // below it is scored.
     int best = -1;
     const PlacementHashes here = current_placement_hashes();
     const int index = hash_index_of(here.indexSum);
     const std::uint64_t key = here.key;
     tt_prefetch(index);
+    const int nodeScore = ply >= depth ? evaluate() : 0;
     MoveList list;
-    list_moves(side, list);
 
-    if (ply < depth) {
-        int ttFrom, ttTo;
-        tt_probe(index, key, ttFrom, ttTo);
-        order_moves(side, ply, list, ttFrom, ttTo);
-        if (searchAbandoned) return 0;
-    }
-
-    // Step 3. Few moves (or the endgame): with no legal move the node is mate or stalemate;
-    // a single move at the root decides the move choice without a search.
-    if (list.count <= 1 || endgameMode != 0) {
+    // Step 3 (used below). Few moves (or the endgame): with no legal move the node is mate or
+    // stalemate; a single move at the root decides the move choice without a search.
+    auto settle_few_moves = [&] {
         if (no_legal_moves(side)) {
             list.count = 0;
             alpha = in_check(side) ? -KING_CAPTURE : 0;
@@ -80,26 +73,26 @@ int alpha_beta(int side, int ply, int alpha, int beta, int depth) {
             list.count = 0;
             alpha = (alpha + beta) / 2;
         }
-    }
+    };
 
-    // Step 4. Each move's score: the king's capture refutes the move before it; below the
-    // nominal depth a capture is searched on, CAPTURE_EXTENSION deeper, and every other move
-    // is a leaf, scored from the node's own score and hashes without making it where it can.
-    // A score above alpha raises it; one at beta or above refutes the node's parent, so the
-    // move is stored and the search returns at once.
-    const int nodeScore = ply >= depth ? evaluate() : 0;
-    for (int i = 0; i < list.count; i++) {
-        int from = list.moves[i].from, to = list.moves[i].to;
-        int target = target_square(from, to);
+    // Step 4 (used below). One move's score: the king's capture refutes the move before it;
+    // below the nominal depth a capture is searched on, CAPTURE_EXTENSION deeper, and every
+    // other move is a leaf, scored from the node's own score and hashes without making it
+    // where it can. A score above alpha raises it; one at beta or above refutes the node's
+    // parent, so the move is stored and the search returns at once.
+    enum Outcome { GO_ON, REFUTED, ABANDONED };
+    auto examine = [&](int i) -> Outcome {
+        const Move& m = list.moves[i];
         int score;
-        if (target >= 0 && std::abs(board.currBoard[target]) == KING) {
+        if (m.captured == KING || m.captured == -KING) {
             score = KING_CAPTURE - ply;
             nodeCount++;
         } else {
-            int extension = (target >= 0 && board.currBoard[target] != EMPTY && ply >= depth)
-                                ? CAPTURE_EXTENSION : 0;
-            if (ply >= depth + extension && can_look_ahead(from, to)) {
-                const LookAhead move = look_ahead(from, to);
+            int extension = (m.captured != EMPTY && ply >= depth) ? CAPTURE_EXTENSION : 0;
+            // A listed move is an ordinary move of a piece or a castling, so it can be looked
+            // past without making it whenever it is no castling and the stack has room.
+            if (ply >= depth + extension && m.from != CASTLING && undoTop + 1 < UNDO_CAPACITY) {
+                const LookAhead move{m.from, m.to, m.target, m.moved, m.captured, m.placed};
                 if (history_count_after(here, side, move) >= REPEATED) {
                     score = 0;
                 } else {
@@ -107,7 +100,7 @@ int alpha_beta(int side, int ply, int alpha, int beta, int depth) {
                     nodeCount++;
                 }
             } else {
-                make_move(side, from, to);
+                make_move(side, m.from, m.to);
                 if (history_count(lastHistoryIndex, lastHashKey) >= REPEATED) {
                     score = 0;
                 } else if (ply >= depth + extension) {
@@ -118,9 +111,9 @@ int alpha_beta(int side, int ply, int alpha, int beta, int depth) {
                 }
                 unmake_move(side);
             }
-            if (searchAbandoned) return 0;
+            if (searchAbandoned) return ABANDONED;
         }
-        report_root_move(score, i, from, to, ply);
+        report_root_move(score, i, m.from, m.to, ply);
         if (score > alpha) {
             alpha = score;
             best = i;
@@ -128,11 +121,55 @@ int alpha_beta(int side, int ply, int alpha, int beta, int depth) {
                 alpha = score + random_variation();
         }
         if (alpha >= beta) {
-            const Move& m = list.moves[best];
-            tt_store(index, searchDepth - ply, key, m.from, m.to);
-            bestFrom = m.from;
-            bestTo = m.to;
-            return alpha;
+            const Move& cut = list.moves[best];
+            tt_store(index, searchDepth - ply, key, cut.from, cut.to);
+            bestFrom = cut.from;
+            bestTo = cut.to;
+            return REFUTED;
+        }
+        return GO_ON;
+    };
+
+    if (ply < depth || endgameMode != 0) {
+        // Above the nominal depth the whole list is sorted, the stored best move first.
+        // Sorting searches the replies at the two top plies, so it too can run out of time.
+        list_moves(side, list);
+        if (ply < depth) {
+            int ttFrom, ttTo;
+            tt_probe(index, key, ttFrom, ttTo);
+            order_moves(side, ply, list, ttFrom, ttTo);
+            if (searchAbandoned) return 0;
+        }
+        if (list.count <= 1 || endgameMode != 0) settle_few_moves();
+        for (int i = 0; i < list.count; i++) {
+            Outcome outcome = examine(i);
+            if (outcome == REFUTED) return alpha;
+            if (outcome == ABANDONED) return 0;
+        }
+    } else {
+        // At the horizon the moves are examined in the generator's order, each as soon as it
+        // is listed, and a refutation stops the generation. The first move waits until a
+        // second one is listed: a node with a single move settles it before examining it.
+        Outcome outcome = GO_ON;
+        generate_moves(side, list, [&] {
+            if (list.count < 2) return false;
+            if (list.count == 2) {
+                outcome = examine(0);
+                if (outcome != GO_ON) return true;
+            }
+            outcome = examine(list.count - 1);
+            return outcome != GO_ON;
+        });
+        if (outcome == REFUTED) return alpha;
+        if (outcome == ABANDONED) return 0;
+        if (list.count == 0) list.moves[0] = Move{0, 0, 0, 0, 0, 0};
+        if (list.count <= 1) {
+            settle_few_moves();
+            if (list.count == 1) {
+                outcome = examine(0);
+                if (outcome == REFUTED) return alpha;
+                if (outcome == ABANDONED) return 0;
+            }
         }
     }
 

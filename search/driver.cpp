@@ -182,7 +182,7 @@ Decision choose_move_within(int side, const SearchLimits& limits) {
             decision.from = found.returnedFrom;
             decision.to = found.returnedTo;
         } else {
-            Move first{0, 0};
+            Move first{0, 0, 0, 0, 0, 0};
             first_legal_move(side, &first);
             decision.from = first.from;
             decision.to = first.to;

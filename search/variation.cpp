@@ -11,7 +11,7 @@ int principal_variation(int side, int from, int to, Move line[], int capacity) {
     int mover = side;
     while (count < capacity && move_is_legal(mover, from, to)) {
         make_move(mover, from, to);
-        line[count++] = Move{from, to};
+        line[count++] = Move{from, to, 0, 0, 0, 0};
         mover = 1 - mover;
         if (history_count(lastHistoryIndex, lastHashKey) >= 2) break;
         int index;

@@ -22,6 +22,7 @@
 
 static std::uint64_t perft(int side, int depth) {
     if (depth == 0) return 1;
+    if (depth == 1) return legal_move_count(side);  // the last ply is counted, not played
     MoveList list;
     list_moves(side, list);
     std::uint64_t total = 0;

@@ -39,7 +39,7 @@ bool same(const std::vector<Move>& a, const std::vector<Move>& b) {
     return true;
 }
 
-Move mv(const char* from, const char* to) { return Move{sq(from), sq(to)}; }
+Move mv(const char* from, const char* to) { return Move{sq(from), sq(to), 0, 0, 0, 0}; }
 
 // Moves written as "e2e4 b7b8q ...": a promotion letter r, n, b or q moves the target by 8
 // squares per step of the letter, upward for white, downward for black.
@@ -144,9 +144,9 @@ std::vector<Move> reference_moves(int side) {
                 if (victim != 0 && (victim > 0) == (side == 0)) continue;
                 bool promotes = kind == 1 && rank_of(t) == (side == 0 ? 7 : 0);
                 if (promotes)
-                    for (int k = 1; k <= 4; k++) out.push_back(Move{s, t + sign * 8 * k});
+                    for (int k = 1; k <= 4; k++) out.push_back(Move{s, t + sign * 8 * k, 0, 0, 0, 0});
                 else
-                    out.push_back(Move{s, t});
+                    out.push_back(Move{s, t, 0, 0, 0, 0});
             }
         }
     // Castling: king and rook unmoved and home, path clear of own pieces, and none of the
@@ -173,8 +173,8 @@ std::vector<Move> reference_moves(int side) {
         if (longOk && unsafe({3, 4, 5, 6})) longOk = false;
         if (shortOk && unsafe({1, 2, 3})) shortOk = false;
     }
-    if (longOk) out.push_back(Move{10000, side == 0 ? 20000 : 50000});
-    if (shortOk) out.push_back(Move{10000, side == 0 ? 30000 : 60000});
+    if (longOk) out.push_back(Move{10000, side == 0 ? 20000 : 50000, 0, 0, 0, 0});
+    if (shortOk) out.push_back(Move{10000, side == 0 ? 30000 : 60000, 0, 0, 0, 0});
     return out;
 }
 

@@ -16,7 +16,7 @@ namespace {
 
 MoveList list_of(std::initializer_list<std::pair<const char*, const char*>> moves) {
     MoveList list{};
-    for (const auto& [from, to] : moves) list.moves[list.count++] = Move{sq(from), sq(to)};
+    for (const auto& [from, to] : moves) list.moves[list.count++] = Move{sq(from), sq(to), 0, 0, 0, 0};
     return list;
 }
 
@@ -128,7 +128,7 @@ TEST_F(MoveOrdering, CastlingIsNeverAKingCapture) {
         for (int ply : {0, 20}) {
             place_pieces(c.placement);
             MoveList moves = list_of({{"e1", "e2"}});
-            moves.moves[moves.count++] = Move{10000, c.code};
+            moves.moves[moves.count++] = Move{10000, c.code, 0, 0, 0, 0};
             MoveList sorted = ordered(0, ply, moves, NO_HASH_MOVE, 0);
             EXPECT_EQ(sorted.count, 2) << c.placement << " ply " << ply;
         }
