@@ -81,10 +81,10 @@ int no_legal_moves(int side) {
     return -1;
 }
 
-// The pieces of side that may shield its king (on square king) from a slider of the
-// opponent: each piece of side standing first on one of the king's rays, with an opponent's
-// slider of that ray's kind next behind it. Where another ray of such a slider crosses the
-// king's ray on a piece of side, that piece is taken too: a piece too many only costs a test.
+// The pieces of side that shield its king (on square king) from a slider of the opponent:
+// each stands first on one of the king's rays with an opponent's slider of that ray's kind
+// next behind it. Seen from such a slider, the shield is the first piece towards the king;
+// its other rays run parallel to the king's and meet none of the king's first pieces.
 static Bitboard king_shields(int king, int side) {
     const Board& b = board;
     Bitboard own = side == 0 ? b.w : b.b;

@@ -3,10 +3,9 @@
 // alone is tested for safety, and en passant is never generated.
 // Order: pawns, rooks, knights, bishops, queens, king (each by rising from-square, targets by
 // rising square, promotions rook, knight, bishop, queen), then long castling before short.
-// The generator writes the entries of one side into a list one at a time, in that order, and
-// hands each to the caller as soon as it is written: the whole lists (movegen/movelist.h)
-// ignore the calls, while the search examines each move as it comes and stops the generation
-// at a cutoff, so that the moves nobody looks at are never generated. Each entry also carries
+// The generator appends the entries of one side to a list piece by piece, in that order: the
+// whole lists (movegen/movelist.h) run it to the end, while the search examines each move as
+// it comes and stops at a cutoff, so that the moves nobody looks at are never generated. Each entry also carries
 // what the generator knew when it wrote it, so that whoever examines the move in the same
 // position need not read it off the board again.
 #pragma once
@@ -40,84 +39,45 @@ struct MoveList {
 int castle_rights(int side);             // 0 or a castling code, the "both" codes included
 Bitboard attacked_squares(int side);     // squares attacked or occupied by the opponent of side
 
-// Writes the entries into list.moves from the start, keeping list.count equal to the number
-// written. After each entry, visit() is called with no arguments; when it returns true the
-// generation stops there and generate_moves returns true. Returns false once every entry
-// is written. A full list takes no more entries and calls visit() no more, as the plain
-// list refuses them.
-template <class Visit>
-inline bool generate_moves(int side, MoveList& list, Visit&& visit) {
+// Where a generation stands: the kind of piece being listed and those of its pieces still to
+// come. Castling comes after the king, and then nothing.
+constexpr int CASTLING_STAGE = KING + 1;
+constexpr int GENERATION_DONE = KING + 2;
+struct GenerationCursor {
+    int kind;         // PAWN .. KING, CASTLING_STAGE or GENERATION_DONE
+    Bitboard pieces;  // pieces of side of this kind not yet listed
+};
+
+// An empty list, and a cursor before the first pawn of side.
+inline GenerationCursor start_generation(int side, MoveList& list) {
     list.count = 0;
-    const Bitboard own = side == 0 ? board.w : board.b;
-    const int sign = side == 0 ? 1 : -1;  // piece codes of side are sign * PAWN and so on
+    return GenerationCursor{PAWN, *piece_board(side == 0 ? PAWN : -PAWN)};
+}
 
-    // One entry: false while the generation goes on.
-    auto add = [&](int from, int to, int target, int moved, int captured, int placed) {
-        if (list.count >= MAX_MOVES) return false;
-        list.moves[list.count++] =
-            Move{from, to, std::int8_t(target), std::int8_t(moved), std::int8_t(captured),
-                 std::int8_t(placed)};
-        return visit();
-    };
-    // Every target of one piece, in rising order of the target square.
-    auto add_targets = [&](int from, int moved, Bitboard targets) {
-        for (; targets != 0; targets &= targets - 1) {
-            int to = lowest_square(targets);
-            if (add(from, to, to, moved, board.currBoard[to], moved)) return true;
-        }
-        return false;
-    };
+// One entry at the end of the list, unless it is full.
+inline void append_move(MoveList& list, int from, int to, int target, int moved, int captured,
+                        int placed) {
+    if (list.count >= MAX_MOVES) return;
+    list.moves[list.count++] = Move{from, to, std::int8_t(target), std::int8_t(moved),
+                                    std::int8_t(captured), std::int8_t(placed)};
+}
 
-    // Pawns one at a time. A pawn whose moves reach the last rank lists each target four
-    // times, the target moved on by (promoted piece - PAWN) ranks naming the promotion.
-    const Bitboard lastRank = side == 0 ? rank8Mask : rank1Mask;
-    const int promotionStep = side == 0 ? 8 : -8;
-    const int pawn = sign * PAWN;
-    for (Bitboard pieces = *piece_board(pawn); pieces != 0; pieces &= pieces - 1) {
-        int from = lowest_square(pieces);
-        Bitboard one = Bitboard(1) << from;
-        Bitboard targets = (side == 0 ? white_pawn_moves(one) : black_pawn_moves(one)) & ~own;
-        if ((targets & lastRank) == 0) {
-            if (add_targets(from, pawn, targets)) return true;
-            continue;
-        }
-        for (; targets != 0; targets &= targets - 1) {
-            int to = lowest_square(targets);
-            int captured = board.currBoard[to];
-            for (int promoted = ROOK; promoted <= QUEEN; promoted++)
-                if (add(from, to + (promoted - PAWN) * promotionStep, to, pawn, captured,
-                        sign * promoted))
-                    return true;
-        }
+// The castling entries of a castling code: a "both" code lists long castling, then short.
+// A castling entry has no target square (-1) and no piece codes.
+inline void append_castling(MoveList& list, int code) {
+    if (code == WHITE_BOTH_CASTLES || code == BLACK_BOTH_CASTLES) {
+        bool white = code == WHITE_BOTH_CASTLES;
+        append_move(list, CASTLING, white ? WHITE_LONG_CASTLE : BLACK_LONG_CASTLE, -1, 0, 0, 0);
+        append_move(list, CASTLING, white ? WHITE_SHORT_CASTLE : BLACK_SHORT_CASTLE, -1, 0, 0, 0);
+        return;
     }
-    const Bitboard occupied = board.occupied;
-    for (int piece = ROOK; piece <= KING; piece++) {
-        for (Bitboard pieces = *piece_board(sign * piece); pieces != 0; pieces &= pieces - 1) {
-            int from = lowest_square(pieces);
-            Bitboard targets;
-            if (piece == ROOK) targets = rook_attacks_from(from, occupied);
-            else if (piece == KNIGHT) targets = knightTable[from];
-            else if (piece == BISHOP) targets = bishop_attacks_from(from, occupied);
-            else if (piece == QUEEN)
-                targets = rook_attacks_from(from, occupied) | bishop_attacks_from(from, occupied);
-            else targets = kingTable[from];
-            if (add_targets(from, sign * piece, targets & ~own)) return true;
-        }
-    }
+    append_move(list, CASTLING, code, -1, 0, 0, 0);
+}
 
-    // Castling last: a "both" code lists long castling, then short. A castling entry has no
-    // target square (-1) and no piece codes.
-    auto add_castling = [&](int code) {
-        if (code == WHITE_BOTH_CASTLES || code == BLACK_BOTH_CASTLES) {
-            bool white = code == WHITE_BOTH_CASTLES;
-            if (add(CASTLING, white ? WHITE_LONG_CASTLE : BLACK_LONG_CASTLE, -1, 0, 0, 0))
-                return true;
-            return add(CASTLING, white ? WHITE_SHORT_CASTLE : BLACK_SHORT_CASTLE, -1, 0, 0, 0);
-        }
-        return add(CASTLING, code, -1, 0, 0, 0);
-    };
+// The castlings of side that the opponent's attacks leave open.
+inline void append_open_castlings(int side, MoveList& list) {
     int code = castle_rights(side);
-    if (code == 0) return false;
+    if (code == 0) return;
     Bitboard attacked = attacked_squares(side);
     Bitboard longSafe = side == 0 ? wLongSafe : bLongSafe;
     Bitboard shortSafe = side == 0 ? wShortSafe : bShortSafe;
@@ -125,13 +85,78 @@ inline bool generate_moves(int side, MoveList& list, Visit&& visit) {
     int longCode = side == 0 ? WHITE_LONG_CASTLE : BLACK_LONG_CASTLE;
     int shortCode = side == 0 ? WHITE_SHORT_CASTLE : BLACK_SHORT_CASTLE;
     if (code == longCode) {
-        if ((attacked & longSafe) == 0) return add_castling(code);
+        if ((attacked & longSafe) == 0) append_castling(list, code);
     } else if (code == shortCode) {
-        if ((attacked & shortSafe) == 0) return add_castling(code);
-    } else {
-        if ((attacked & bothSafe) == 0) return add_castling(code);
-        if ((attacked & longSafe) == 0) return add_castling(longCode);
-        if ((attacked & shortSafe) == 0) return add_castling(shortCode);
+        if ((attacked & shortSafe) == 0) append_castling(list, code);
+    } else if ((attacked & bothSafe) == 0) {
+        append_castling(list, code);
+    } else if ((attacked & longSafe) == 0) {
+        append_castling(list, longCode);
+    } else if ((attacked & shortSafe) == 0) {
+        append_castling(list, shortCode);
     }
-    return false;
+}
+
+// Appends the entries of the next piece of side (possibly none), or at the end the
+// castlings; false, with nothing appended, once everything is listed. Pawns come one at a
+// time; a pawn whose moves reach the last rank lists each target four times, the target
+// moved on by (promoted piece - PAWN) ranks naming the promotion.
+inline bool generate_next(int side, MoveList& list, GenerationCursor& cursor) {
+    const int sign = side == 0 ? 1 : -1;  // piece codes of side are sign * PAWN and so on
+    while (cursor.pieces == 0) {
+        if (cursor.kind >= CASTLING_STAGE) {
+            if (cursor.kind == GENERATION_DONE) return false;
+            cursor.kind = GENERATION_DONE;
+            append_open_castlings(side, list);
+            return true;
+        }
+        cursor.kind++;
+        cursor.pieces = cursor.kind <= KING ? *piece_board(sign * cursor.kind) : 0;
+    }
+    const int from = lowest_square(cursor.pieces);
+    cursor.pieces &= cursor.pieces - 1;
+    const Bitboard own = side == 0 ? board.w : board.b;
+    const int moved = sign * cursor.kind;
+    Bitboard targets;
+    switch (cursor.kind) {
+    case PAWN: {
+        Bitboard one = Bitboard(1) << from;
+        targets = (side == 0 ? white_pawn_moves(one) : black_pawn_moves(one)) & ~own;
+        if ((targets & (side == 0 ? rank8Mask : rank1Mask)) == 0) break;
+        const int promotionStep = side == 0 ? 8 : -8;
+        for (; targets != 0; targets &= targets - 1) {
+            int to = lowest_square(targets);
+            int captured = board.currBoard[to];
+            for (int promoted = ROOK; promoted <= QUEEN; promoted++)
+                append_move(list, from, to + (promoted - PAWN) * promotionStep, to, moved, captured,
+                            sign * promoted);
+        }
+        return true;
+    }
+    case ROOK: targets = rook_attacks_from(from, board.occupied) & ~own; break;
+    case KNIGHT: targets = knightTable[from] & ~own; break;
+    case BISHOP: targets = bishop_attacks_from(from, board.occupied) & ~own; break;
+    case QUEEN:
+        targets = (rook_attacks_from(from, board.occupied) |
+                   bishop_attacks_from(from, board.occupied)) & ~own;
+        break;
+    default: targets = kingTable[from] & ~own; break;
+    }
+    // Every target of the piece, in rising order of the target square; the test for a full
+    // list is needed only where the targets might not fit.
+    int count = list.count;
+    if (count + count_bits(targets) <= MAX_MOVES) {
+        for (; targets != 0; targets &= targets - 1) {
+            int to = lowest_square(targets);
+            list.moves[count++] = Move{from, to, std::int8_t(to), std::int8_t(moved),
+                                       std::int8_t(board.currBoard[to]), std::int8_t(moved)};
+        }
+        list.count = count;
+        return true;
+    }
+    for (; targets != 0; targets &= targets - 1) {
+        int to = lowest_square(targets);
+        append_move(list, from, to, to, moved, board.currBoard[to], moved);
+    }
+    return true;
 }

@@ -51,37 +51,62 @@ int alpha_beta(int side, int ply, int alpha, int beta, int depth) {
         return 0;
     }
 
-    // Step 2. The node's hashes, and at the horizon its static score, from which every leaf
-    // below it is scored.
+    // Step 2. The moves. Above the nominal depth the whole list is sorted, the stored best
+    // move first; sorting searches the replies at the two top plies, so it too can run out of
+    // time. At the horizon (outside the endgame) the moves are listed piece by piece as the
+    // loop below reaches them, so that a refutation leaves the rest unlisted; two are listed
+    // at once, since a node with fewer settles them first.
     int best = -1;
     const PlacementHashes here = current_placement_hashes();
     const int index = hash_index_of(here.indexSum);
     const std::uint64_t key = here.key;
     tt_prefetch(index);
-    const int nodeScore = ply >= depth ? evaluate() : 0;
     MoveList list;
+    GenerationCursor cursor = start_generation(side, list);
+    if (ply < depth || endgameMode != 0) {
+        while (generate_next(side, list, cursor)) {
+        }
+        if (list.count == 0) list.moves[0] = Move{0, 0, 0, 0, 0, 0};
+        if (ply < depth) {
+            int ttFrom, ttTo;
+            tt_probe(index, key, ttFrom, ttTo);
+            order_moves(side, ply, list, ttFrom, ttTo);
+            if (searchAbandoned) return 0;
+        }
+    } else {
+        while (list.count < 2 && generate_next(side, list, cursor)) {
+        }
+        if (list.count == 0) list.moves[0] = Move{0, 0, 0, 0, 0, 0};
+    }
 
-    // Step 3 (used below). Few moves (or the endgame): with no legal move the node is mate or
-    // stalemate; a single move at the root decides the move choice without a search.
-    auto settle_few_moves = [&] {
+    // Step 3. Few moves (or the endgame): with no legal move the node is mate or stalemate;
+    // a single move at the root decides the move choice without a search. Either way no
+    // move is examined, and none is listed any more.
+    if (list.count <= 1 || endgameMode != 0) {
         if (no_legal_moves(side)) {
             list.count = 0;
+            cursor.kind = GENERATION_DONE;
             alpha = in_check(side) ? -KING_CAPTURE : 0;
         } else if (ply == 0 && list.count <= 1) {
             searchReporter->forced_move();
             decide_move_choice();
             list.count = 0;
+            cursor.kind = GENERATION_DONE;
             alpha = (alpha + beta) / 2;
         }
-    };
+    }
 
-    // Step 4 (used below). One move's score: the king's capture refutes the move before it;
-    // below the nominal depth a capture is searched on, CAPTURE_EXTENSION deeper, and every
-    // other move is a leaf, scored from the node's own score and hashes without making it
-    // where it can. A score above alpha raises it; one at beta or above refutes the node's
-    // parent, so the move is stored and the search returns at once.
-    enum Outcome { GO_ON, REFUTED, ABANDONED };
-    auto examine = [&](int i) -> Outcome {
+    // Step 4. Each move's score: the king's capture refutes the move before it; below the
+    // nominal depth a capture is searched on, CAPTURE_EXTENSION deeper, and every other move
+    // is a leaf, scored from the node's own score and hashes without making it where it can
+    // (a listed move that is no castling can be looked past whenever the stack has room).
+    // A score above alpha raises it; one at beta or above refutes the node's parent, so the
+    // move is stored and the search returns at once.
+    const int nodeScore = ply >= depth ? evaluate() : 0;
+    for (int i = 0;; i++) {
+        while (i >= list.count && generate_next(side, list, cursor)) {
+        }
+        if (i >= list.count) break;
         const Move& m = list.moves[i];
         int score;
         if (m.captured == KING || m.captured == -KING) {
@@ -89,8 +114,6 @@ int alpha_beta(int side, int ply, int alpha, int beta, int depth) {
             nodeCount++;
         } else {
             int extension = (m.captured != EMPTY && ply >= depth) ? CAPTURE_EXTENSION : 0;
-            // A listed move is an ordinary move of a piece or a castling, so it can be looked
-            // past without making it whenever it is no castling and the stack has room.
             if (ply >= depth + extension && m.from != CASTLING && undoTop + 1 < UNDO_CAPACITY) {
                 const LookAhead move{m.from, m.to, m.target, m.moved, m.captured, m.placed};
                 if (history_count_after(here, side, move) >= REPEATED) {
@@ -111,7 +134,7 @@ int alpha_beta(int side, int ply, int alpha, int beta, int depth) {
                 }
                 unmake_move(side);
             }
-            if (searchAbandoned) return ABANDONED;
+            if (searchAbandoned) return 0;
         }
         report_root_move(score, i, m.from, m.to, ply);
         if (score > alpha) {
@@ -125,51 +148,7 @@ int alpha_beta(int side, int ply, int alpha, int beta, int depth) {
             tt_store(index, searchDepth - ply, key, cut.from, cut.to);
             bestFrom = cut.from;
             bestTo = cut.to;
-            return REFUTED;
-        }
-        return GO_ON;
-    };
-
-    if (ply < depth || endgameMode != 0) {
-        // Above the nominal depth the whole list is sorted, the stored best move first.
-        // Sorting searches the replies at the two top plies, so it too can run out of time.
-        list_moves(side, list);
-        if (ply < depth) {
-            int ttFrom, ttTo;
-            tt_probe(index, key, ttFrom, ttTo);
-            order_moves(side, ply, list, ttFrom, ttTo);
-            if (searchAbandoned) return 0;
-        }
-        if (list.count <= 1 || endgameMode != 0) settle_few_moves();
-        for (int i = 0; i < list.count; i++) {
-            Outcome outcome = examine(i);
-            if (outcome == REFUTED) return alpha;
-            if (outcome == ABANDONED) return 0;
-        }
-    } else {
-        // At the horizon the moves are examined in the generator's order, each as soon as it
-        // is listed, and a refutation stops the generation. The first move waits until a
-        // second one is listed: a node with a single move settles it before examining it.
-        Outcome outcome = GO_ON;
-        generate_moves(side, list, [&] {
-            if (list.count < 2) return false;
-            if (list.count == 2) {
-                outcome = examine(0);
-                if (outcome != GO_ON) return true;
-            }
-            outcome = examine(list.count - 1);
-            return outcome != GO_ON;
-        });
-        if (outcome == REFUTED) return alpha;
-        if (outcome == ABANDONED) return 0;
-        if (list.count == 0) list.moves[0] = Move{0, 0, 0, 0, 0, 0};
-        if (list.count <= 1) {
-            settle_few_moves();
-            if (list.count == 1) {
-                outcome = examine(0);
-                if (outcome == REFUTED) return alpha;
-                if (outcome == ABANDONED) return 0;
-            }
+            return alpha;
         }
     }
 

@@ -37,6 +37,18 @@ int in_check_by_list(int side) {
     return 0;
 }
 
+// The count by the definition: every entry made, the king looked at, the move taken back.
+int legal_count_by_making(int side) {
+    MoveList list = get_moves(side);
+    int count = 0;
+    for (int i = 0; i < list.count; i++) {
+        if (!make_move(side, list.moves[i].from, list.moves[i].to)) continue;
+        count += in_check(side) == 0;
+        unmake_move(side);
+    }
+    return count;
+}
+
 // A random placement: each square empty or holding a random piece with probability
 // `density`, pawns kept off the first and last ranks unless `edgePawns`.
 std::string random_placement(std::mt19937& rng, double density, bool edgePawns) {
@@ -261,4 +273,70 @@ TEST(Check, NoLegalMovesWithAFullStack) {
     EXPECT_NE(out.find("ERROR: move stack full"), std::string::npos);
     for (int i = UNDO_CAPACITY - 1; i >= 0; i--) unmake_move(i % 2);
     EXPECT_EQ(undoTop, -1);
+}
+
+TEST(Check, LegalMoveCountsOfKnownPositions) {
+    struct Case {
+        const char* placement;
+        int side;
+        int legal;
+    };
+    const Case cases[] = {
+        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR", 0, 20},
+        {"8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8", 0, 14},
+        // The rook pinned on the file may only move along it: e3, xe4, and four king moves.
+        {"4k3/8/8/8/4r3/8/4R3/4K3", 0, 6},
+        // A knight pinned on the diagonal has no move; the king has four.
+        {"4k3/8/8/b7/8/8/3N4/4K3", 0, 4},
+        // In check from a queen: Kxd2 and Kf1 only.
+        {"4k3/8/8/8/8/8/3q4/4K3", 0, 2},
+        // Double check from a rook and a knight: the rook on a2 cannot help; Kd1, Kd2, Kf1.
+        {"4k3/8/8/8/4r3/3n4/R7/4K3", 0, 3},
+        // Two white pieces between the king and the rook: neither is pinned.
+        {"4r1k1/8/8/8/8/4N3/4B3/4K3", 0, 21},
+        // A rook behind a piece on the king's diagonal pins nothing.
+        {"4k3/8/8/r7/8/8/3N4/4K3", 0, 10},
+        {"4k3/8/8/8/8/8/4q3/4K3", 1, 27},
+    };
+    for (const Case& c : cases) {
+        place_pieces(c.placement);
+        untrack_missing_rooks();
+        Snapshot before = Snapshot::take();
+        EXPECT_EQ(legal_move_count(c.side), c.legal) << c.placement;
+        EXPECT_EQ(Snapshot::take().diff(before), "") << c.placement;
+        EXPECT_EQ(legal_count_by_making(c.side), c.legal) << c.placement;
+    }
+}
+
+// Any number of kings, kings in check or capturable, pins and crowded boards: the count
+// without making agrees with the count by making.
+TEST(Check, LegalMoveCountAgreesWithMakingEveryMove) {
+    reset_engine_state();
+    std::mt19937 rng(58);
+    int pinnedSeen = 0;
+    for (int i = 0; i < 4000; i++) {
+        double density = i % 4 == 0 ? 0.8 : 0.1 + 0.1 * (i % 4);
+        place_pieces(random_placement(rng, density, i % 5 == 0));
+        untrack_missing_rooks();
+        for (int side = 0; side < 2; side++) {
+            int expected = legal_count_by_making(side);
+            ASSERT_EQ(legal_move_count(side), expected) << placement_of_board() << " side " << side;
+            pinnedSeen += get_moves(side).count > expected && in_check(side) == 0;
+        }
+    }
+    EXPECT_GT(pinnedSeen, 500);
+    // And along games from the start, castling included.
+    for (int game = 0; game < 20; game++) {
+        reset_engine_state();
+        int side = 0;
+        for (int ply = 0; ply < 80 && board.wK && board.bK; ply++) {
+            ASSERT_EQ(legal_move_count(side), legal_count_by_making(side))
+                << placement_of_board() << " game " << game << " ply " << ply;
+            MoveList list = get_moves(side);
+            if (list.count == 0) break;
+            const Move& m = list.moves[rng() % list.count];
+            ASSERT_EQ(make_move(side, m.from, m.to), -1);
+            side = 1 - side;
+        }
+    }
 }

@@ -553,3 +553,101 @@ TEST(MoveList, MatchesReferenceAlongRandomGames) {
         }
     }
 }
+
+// Every entry says what it moves, as the board and the move's own text tell it: the landing
+// square, the piece leaving, the piece standing there and the piece arriving.
+TEST(MoveList, EntriesCarryWhatTheMoveDoes) {
+    reset_engine_state();
+    std::mt19937 rng(777);
+    int captures = 0, promotions = 0, castlings = 0;
+    for (int round = 0; round < 1500; round++) {
+        random_position(rng, round % 2 ? 12 : 28);
+        for (int side = 0; side < 2; side++) {
+            MoveList list = get_moves(side);
+            for (int i = 0; i < list.count; i++) {
+                const Move& m = list.moves[i];
+                if (m.from == CASTLING) {
+                    castlings++;
+                    ASSERT_EQ(m.target, -1) << placement_of_board() << " " << m.to;
+                    ASSERT_EQ(m.moved, 0);
+                    ASSERT_EQ(m.captured, 0);
+                    ASSERT_EQ(m.placed, 0);
+                    continue;
+                }
+                int target = target_square(m.from, m.to);
+                int promoted = promotion_code(m.from, m.to);
+                ASSERT_EQ(m.target, target) << placement_of_board() << " " << m.from << "-" << m.to;
+                ASSERT_EQ(m.moved, board.currBoard[m.from]);
+                ASSERT_EQ(m.captured, board.currBoard[target]);
+                ASSERT_EQ(m.placed, promoted != 0 ? promoted : board.currBoard[m.from]);
+                captures += m.captured != 0;
+                promotions += promoted != 0;
+            }
+        }
+    }
+    EXPECT_GT(captures, 1000);
+    EXPECT_GT(promotions, 100);
+    EXPECT_GT(castlings, 100);
+
+    // A known one: b7xa8 promoting to a knight.
+    place_pieces("r3k3/1P6/8/8/8/8/8/4K3");
+    MoveList list = get_moves(0);
+    bool found = false;
+    for (int i = 0; i < list.count; i++) {
+        const Move& m = list.moves[i];
+        if (m.from != sq("b7") || m.to != sq("a8") + 16) continue;
+        found = true;
+        EXPECT_EQ(m.target, sq("a8"));
+        EXPECT_EQ(m.moved, PAWN);
+        EXPECT_EQ(m.captured, -ROOK);
+        EXPECT_EQ(m.placed, KNIGHT);
+    }
+    EXPECT_TRUE(found);
+}
+
+// Generation piece by piece: each step appends the entries of one piece (or the castlings),
+// so that the list so far is always the start of the whole list, and a step past the end
+// appends nothing and says so.
+TEST(MoveList, GenerationStepsThroughTheListPieceByPiece) {
+    reset_engine_state();
+    std::mt19937 rng(31);
+    int castlingSteps = 0;
+    for (int round = 0; round < 400; round++) {
+        random_position(rng, 28);
+        int side = round % 2;
+        std::vector<Move> all = moves_of(get_moves(side));
+        MoveList list;
+        GenerationCursor cursor = start_generation(side, list);
+        EXPECT_EQ(list.count, 0);
+        int steps = 0;
+        while (true) {
+            int before = list.count;
+            if (!generate_next(side, list, cursor)) {
+                ASSERT_EQ(list.count, before);
+                break;
+            }
+            ASSERT_LT(++steps, 40) << placement_of_board();
+            ASSERT_LE(list.count, int(all.size())) << placement_of_board();
+            for (int i = before; i < list.count; i++) {
+                ASSERT_EQ(list.moves[i].from, list.moves[before].from) << placement_of_board();
+                ASSERT_EQ(list.moves[i].to, all[i].to) << placement_of_board();
+            }
+            castlingSteps += list.count > before && list.moves[before].from == CASTLING;
+        }
+        ASSERT_TRUE(same(moves_of(list), all)) << placement_of_board();
+        EXPECT_FALSE(generate_next(side, list, cursor));
+        EXPECT_EQ(list.count, int(all.size()));
+        // One step per piece, and one for the castlings.
+        Bitboard pieces = side == 0 ? board.w : board.b;
+        EXPECT_EQ(steps, count_bits(pieces) + 1) << placement_of_board();
+    }
+    EXPECT_GT(castlingSteps, 20);
+    // A full list takes no more entries, while the steps go on to the end.
+    place_pieces("QQQQQQQQ/Q6Q/Q6Q/Q2k3Q/Q6Q/Q6Q/Q6Q/QQQQQQQQ");
+    MoveList list;
+    GenerationCursor cursor = start_generation(0, list);
+    int steps = 0;
+    while (generate_next(0, list, cursor)) steps++;
+    EXPECT_EQ(steps, 29);
+    EXPECT_EQ(list.count, MAX_MOVES);
+}
