@@ -15,3 +15,5 @@ Bitboard build_mask(const int cells[64]);
 // Square of the lowest set bit of x; 63 for an empty x (the added top bit decides the
 // answer only when no lower bit is set).
 inline int lowest_square(Bitboard x) { return __builtin_ctzll(x | (Bitboard(1) << 63)); }
+// The same for an x known to be non-empty, without the added bit.
+inline int first_square(Bitboard nonEmpty) { return __builtin_ctzll(nonEmpty); }

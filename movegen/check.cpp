@@ -7,6 +7,7 @@
 #include "board/make_move.h"
 #include "board/position.h"
 #include "movegen/attacks.h"
+#include "movegen/generator.h"
 #include "movegen/magic.h"
 #include "movegen/movelist.h"
 #include "movegen/tables.h"
@@ -101,30 +102,78 @@ static Bitboard king_shields(int king, int side) {
     return shields;
 }
 
+// Counts the entries of list whose move leaves the king of side unattacked, making each.
+static int count_by_making(int side, const MoveList& list) {
+    int count = 0;
+    for (int i = 0; i < list.count; i++) {
+        const Move& m = list.moves[i];
+        if (do_move(m.from, m.to) == REFUSED_MOVE) continue;
+        if (in_check(side) == 0) count++;
+        undo_move();
+    }
+    return count;
+}
+
 // When the king of side is its only one and not attacked, and the attack test is the one on
 // the attack sets, a move of another piece that shields nothing cannot leave the king
 // attacked: the square it leaves opens no ray to the king, the square it lands on only closes
-// one, and what it captures attacks no more. Only the other moves are made and tested.
+// one, and what it captures attacks no more. Such pieces' moves are counted from their target
+// sets; the king's and the shields' moves, and the castlings, are made and tested (the four
+// promotions on one square stand or fall together, so one of them is tried). A list that
+// would not hold every entry is counted as listed, its first MAX_MOVES entries.
 int legal_move_count(int side) {
-    MoveList list;
-    list_moves(side, list);
     const Board& b = board;
     Bitboard kings = side == 0 ? b.wK : b.bK;
     int attackers = 1 - side;
     int bound = attackers == 0 ? entry_bound(b.wP, b.wR, b.wN, b.wB, b.wQ, b.wK)
                                : entry_bound(b.bP, b.bR, b.bN, b.bB, b.bQ, b.bK);
-    Bitboard safe = 0;  // the from-squares whose moves are legal without a test
-    if (bound <= MAX_MOVES && count_bits(kings) == 1 && !kings_attacked(kings, attackers))
-        safe = (side == 0 ? b.w : b.b) & ~kings & ~king_shields(lowest_square(kings), side);
+    MoveList list;
+    if (bound > MAX_MOVES || count_bits(kings) != 1 || kings_attacked(kings, attackers)) {
+        list_moves(side, list);
+        return count_by_making(side, list);
+    }
+    const int sign = side == 0 ? 1 : -1;
+    const Bitboard lastRank = side == 0 ? rank8Mask : rank1Mask;
+    const Bitboard tested = kings | king_shields(first_square(kings), side);
+    int entries = 0;  // every entry the list would have
     int count = 0;
-    for (int i = 0; i < list.count; i++) {
-        const Move& m = list.moves[i];
-        if (m.from != CASTLING && ((safe >> m.from) & 1) != 0) {
-            count++;
-            continue;
+    MoveList trials;  // one entry for each move (or set of four promotions) to make
+    trials.count = 0;
+    int weights[MAX_MOVES];  // the entries each trial stands for
+    for (int kind = PAWN; kind <= KING; kind++) {
+        for (Bitboard pieces = *piece_board(sign * kind); pieces != 0; pieces &= pieces - 1) {
+            int from = first_square(pieces);
+            Bitboard targets = piece_targets(side, kind, from);
+            int weight = kind == PAWN && (targets & lastRank) != 0 ? 4 : 1;
+            int n = count_bits(targets) * weight;
+            entries += n;
+            if (entries > MAX_MOVES) {
+                list_moves(side, list);
+                return count_by_making(side, list);
+            }
+            if ((tested & singleBit[from]) == 0) {
+                count += n;
+                continue;
+            }
+            // A promotion is tried as the rook's.
+            int offset = weight == 4 ? (side == 0 ? 8 : -8) : 0;
+            for (; targets != 0; targets &= targets - 1) {
+                weights[trials.count] = weight;
+                trials.moves[trials.count++] = Move{from, first_square(targets) + offset, 0, 0, 0, 0};
+            }
         }
-        if (do_move(m.from, m.to) == REFUSED_MOVE) continue;
-        if (in_check(side) == 0) count++;
+    }
+    int castlingsFrom = trials.count;
+    append_open_castlings(side, trials);
+    entries += trials.count - castlingsFrom;
+    if (entries > MAX_MOVES) {
+        list_moves(side, list);
+        return count_by_making(side, list);
+    }
+    for (int i = 0; i < trials.count; i++) {
+        const Move& m = trials.moves[i];
+        do_move(m.from, m.to);
+        if (in_check(side) == 0) count += i < castlingsFrom ? weights[i] : 1;
         undo_move();
     }
     return count;

@@ -97,6 +97,24 @@ inline void append_open_castlings(int side, MoveList& list) {
     }
 }
 
+// The squares side's piece of this kind on from may move to, each promotion target once.
+inline Bitboard piece_targets(int side, int kind, int from) {
+    const Bitboard own = side == 0 ? board.w : board.b;
+    switch (kind) {
+    case PAWN: {
+        Bitboard one = Bitboard(1) << from;
+        return (side == 0 ? white_pawn_moves(one) : black_pawn_moves(one)) & ~own;
+    }
+    case ROOK: return rook_attacks_from(from, board.occupied) & ~own;
+    case KNIGHT: return knightTable[from] & ~own;
+    case BISHOP: return bishop_attacks_from(from, board.occupied) & ~own;
+    case QUEEN:
+        return (rook_attacks_from(from, board.occupied) | bishop_attacks_from(from, board.occupied)) &
+               ~own;
+    default: return kingTable[from] & ~own;
+    }
+}
+
 // Appends the entries of the next piece of side (possibly none), or at the end the
 // castlings; false, with nothing appended, once everything is listed. Pawns come one at a
 // time; a pawn whose moves reach the last rank lists each target four times, the target
@@ -113,19 +131,14 @@ inline bool generate_next(int side, MoveList& list, GenerationCursor& cursor) {
         cursor.kind++;
         cursor.pieces = cursor.kind <= KING ? *piece_board(sign * cursor.kind) : 0;
     }
-    const int from = lowest_square(cursor.pieces);
+    const int from = first_square(cursor.pieces);
     cursor.pieces &= cursor.pieces - 1;
-    const Bitboard own = side == 0 ? board.w : board.b;
     const int moved = sign * cursor.kind;
-    Bitboard targets;
-    switch (cursor.kind) {
-    case PAWN: {
-        Bitboard one = Bitboard(1) << from;
-        targets = (side == 0 ? white_pawn_moves(one) : black_pawn_moves(one)) & ~own;
-        if ((targets & (side == 0 ? rank8Mask : rank1Mask)) == 0) break;
+    Bitboard targets = piece_targets(side, cursor.kind, from);
+    if (cursor.kind == PAWN && (targets & (side == 0 ? rank8Mask : rank1Mask)) != 0) {
         const int promotionStep = side == 0 ? 8 : -8;
         for (; targets != 0; targets &= targets - 1) {
-            int to = lowest_square(targets);
+            int to = first_square(targets);
             int captured = board.currBoard[to];
             for (int promoted = ROOK; promoted <= QUEEN; promoted++)
                 append_move(list, from, to + (promoted - PAWN) * promotionStep, to, moved, captured,
@@ -133,21 +146,12 @@ inline bool generate_next(int side, MoveList& list, GenerationCursor& cursor) {
         }
         return true;
     }
-    case ROOK: targets = rook_attacks_from(from, board.occupied) & ~own; break;
-    case KNIGHT: targets = knightTable[from] & ~own; break;
-    case BISHOP: targets = bishop_attacks_from(from, board.occupied) & ~own; break;
-    case QUEEN:
-        targets = (rook_attacks_from(from, board.occupied) |
-                   bishop_attacks_from(from, board.occupied)) & ~own;
-        break;
-    default: targets = kingTable[from] & ~own; break;
-    }
     // Every target of the piece, in rising order of the target square; the test for a full
     // list is needed only where the targets might not fit.
     int count = list.count;
     if (count + count_bits(targets) <= MAX_MOVES) {
         for (; targets != 0; targets &= targets - 1) {
-            int to = lowest_square(targets);
+            int to = first_square(targets);
             list.moves[count++] = Move{from, to, std::int8_t(to), std::int8_t(moved),
                                        std::int8_t(board.currBoard[to]), std::int8_t(moved)};
         }

@@ -103,6 +103,8 @@ int alpha_beta(int side, int ply, int alpha, int beta, int depth) {
     // A score above alpha raises it; one at beta or above refutes the node's parent, so the
     // move is stored and the search returns at once.
     const int nodeScore = ply >= depth ? evaluate() : 0;
+    // Every move is taken back before the next, so the stack's room is the same for each.
+    const bool roomToLook = undoTop + 1 < UNDO_CAPACITY;
     for (int i = 0;; i++) {
         while (i >= list.count && generate_next(side, list, cursor)) {
         }
@@ -114,7 +116,7 @@ int alpha_beta(int side, int ply, int alpha, int beta, int depth) {
             nodeCount++;
         } else {
             int extension = (m.captured != EMPTY && ply >= depth) ? CAPTURE_EXTENSION : 0;
-            if (ply >= depth + extension && m.from != CASTLING && undoTop + 1 < UNDO_CAPACITY) {
+            if (ply >= depth + extension && m.from != CASTLING && roomToLook) {
                 const LookAhead move{m.from, m.to, m.target, m.moved, m.captured, m.placed};
                 if (history_count_after(here, side, move) >= REPEATED) {
                     score = 0;
