@@ -345,15 +345,16 @@ PlacementHashes current_placement_hashes() {
     return {index_sum(), hash_key()};
 }
 
-// Whether the position after this move may already stand on the line. After a capture or a
-// pawn move (a promotion included) it cannot: pieces only leave the board and pawns only
-// advance, so no position before such a move comes back after it. Nor can one that is fewer
-// than four plies back: each side must move a piece away and back, all reversibly. So the
-// move that made the current position and the two before it must all be reversible (the
-// history holds only the positions that the make_move calls on the stack added).
+// After a capture or a pawn move (a promotion included) the position cannot stand on the
+// line already: pieces only leave the board and pawns only advance, so no position before
+// such a move comes back after it. Nor can one that is fewer than four plies back: each side
+// must move a piece away and back, all reversibly. So the move that made the current
+// position and the two before it must all be reversible (the history holds only the
+// positions that the make_move calls on the stack added).
+bool line_may_repeat() { return !top_hashes_known() || positionHashes[undoTop].reversibleRun >= 3; }
+
 static bool may_repeat_after(const LookAhead& move) {
-    if (move.captured != EMPTY || move.moved == PAWN || move.moved == -PAWN) return false;
-    return !top_hashes_known() || positionHashes[undoTop].reversibleRun >= 3;
+    return move_may_repeat(move) && line_may_repeat();
 }
 
 // make_move would add the new position under these values and then find it once more than

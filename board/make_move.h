@@ -91,8 +91,17 @@ inline LookAhead look_ahead(int from, int to);
 // What history_count(lastHistoryIndex, lastHashKey) gives right after make_move(side, from,
 // to), found without making the move; only where can_look_ahead holds. A caller testing many
 // moves of one position passes its current_placement_hashes(), read once.
+// A position that cannot stand on the line yet is counted once without a look.
 int history_count_after(int side, int from, int to);
 int history_count_after(const PlacementHashes& now, int side, const LookAhead& move);
+
+// Where the position after a move can stand on the line already, in two parts: whether the
+// last moves of the line leave room for a repetition (the same for every move looked at
+// here), and whether the move itself does (no capture and no pawn move).
+bool line_may_repeat();
+inline bool move_may_repeat(const LookAhead& move) {
+    return move.captured == EMPTY && move.moved != PAWN && move.moved != -PAWN;
+}
 
 // True when the king and rook of this castling stand on their start squares with nothing
 // between them: only then can do_castle make it and undo_move take it back exactly.

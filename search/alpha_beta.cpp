@@ -28,6 +28,13 @@ bool searchAbandoned;
 std::int64_t nodeLimit = NO_NODE_LIMIT;
 
 static constexpr int CAPTURE_EXTENSION = 9;
+// Builds that check the look-ahead ask the repetition test of every leaf, also where no
+// repetition is possible: it compares its answer with the one making the move gives.
+#ifdef ZEMUR_CHECK_EVALUATION
+static constexpr bool ASK_EVERY_LEAF = true;
+#else
+static constexpr bool ASK_EVERY_LEAF = false;
+#endif
 // A position found on the line this often, the new one included, is a repetition: a draw.
 static constexpr int REPEATED = 2;
 // In random mode the first plies of the game vary the root: a move that raises alpha raises it
@@ -103,8 +110,10 @@ int alpha_beta(int side, int ply, int alpha, int beta, int depth) {
     // A score above alpha raises it; one at beta or above refutes the node's parent, so the
     // move is stored and the search returns at once.
     const int nodeScore = ply >= depth ? evaluate() : 0;
-    // Every move is taken back before the next, so the stack's room is the same for each.
+    // Every move is taken back before the next, so the stack's room, and the line's room
+    // for a repetition, are the same for each.
     const bool roomToLook = undoTop + 1 < UNDO_CAPACITY;
+    const bool lineMayRepeat = line_may_repeat();
     for (int i = 0;; i++) {
         while (i >= list.count && generate_next(side, list, cursor)) {
         }
@@ -118,7 +127,8 @@ int alpha_beta(int side, int ply, int alpha, int beta, int depth) {
             int extension = (m.captured != EMPTY && ply >= depth) ? CAPTURE_EXTENSION : 0;
             if (ply >= depth + extension && m.from != CASTLING && roomToLook) {
                 const LookAhead move{m.from, m.to, m.target, m.moved, m.captured, m.placed};
-                if (history_count_after(here, side, move) >= REPEATED) {
+                if ((ASK_EVERY_LEAF || (lineMayRepeat && move_may_repeat(move))) &&
+                    history_count_after(here, side, move) >= REPEATED) {
                     score = 0;
                 } else {
                     score = evaluate_after(nodeScore, side, move);
