@@ -22,9 +22,14 @@ struct PositionHashes {
     int placementSum;
     int sumVersion;  // squareTablesVersion when placementSum was found
     // Reversible moves (neither a capture nor a pawn move) made in a row up to this position,
-    // this one's move included; at least UNKNOWN_RUN where the count is not known from the
-    // first position of the stack on.
+    // this one's move included, by pieces of each colour in turn; at least UNKNOWN_RUN where
+    // the count is not known from the first position of the stack on, or where one colour
+    // moved twice in a row within the run.
     int reversibleRun;
+    int moverColour;  // 0 when a white piece made the move, 1 for black
+    // Pawn moves on the stack up to here that did not advance the pawn a rank (only moves
+    // from outside the generator do that); at least UNKNOWN_RUN where not known.
+    int pawnsBack;
 };
 static constexpr int UNKNOWN_RUN = 1 << 20;
 static PositionHashes positionHashes[UNDO_CAPACITY];
@@ -309,14 +314,21 @@ int make_move(int side, int from, int to) {
     }
     if (previous == nullptr || previous->sumVersion != squareTablesVersion)
         values = placement_sum();
-    // A castling counts as reversible: its king and rook may walk back home.
-    bool irreversible = from != CASTLING && changed == 2 &&
-                        (oldCodes[0] == PAWN || oldCodes[0] == -PAWN || oldCodes[1] != EMPTY);
-    int run = irreversible ? 0 : previous != nullptr ? previous->reversibleRun + 1 : UNKNOWN_RUN;
+    // A capture, and a pawn's advance, count as irreversible; a castling does not (its king
+    // and rook may walk back home), nor does a pawn move that is no advance.
+    bool pawn = from != CASTLING && (oldCodes[0] == PAWN || oldCodes[0] == -PAWN);
+    bool advance = pawn && changed == 2 &&
+                   (oldCodes[0] == PAWN ? squares[1] / 8 > from / 8 : squares[1] / 8 < from / 8);
+    bool irreversible = advance || (from != CASTLING && changed == 2 && oldCodes[1] != EMPTY);
+    int colour = from == CASTLING ? (to < BLACK_LONG_CASTLE ? 0 : 1) : oldCodes[0] > 0 ? 0 : 1;
+    int run = irreversible                                          ? 0
+              : previous != nullptr && previous->moverColour != colour ? previous->reversibleRun + 1
+                                                                     : UNKNOWN_RUN;
+    int pawnsBack = previous == nullptr ? UNKNOWN_RUN : previous->pawnsBack + (pawn && !advance);
     lastHistoryIndex = history_index_of(sum, side);
     lastHashKey = key;
     positionHashes[undoTop] =
-        PositionHashes{sum, lastHashKey, true, values, squareTablesVersion, run};
+        PositionHashes{sum, lastHashKey, true, values, squareTablesVersion, run, colour, pawnsBack};
     history_add(lastHistoryIndex, lastHashKey);
     gamePly++;
     return -1;
@@ -345,16 +357,27 @@ PlacementHashes current_placement_hashes() {
     return {index_sum(), hash_key()};
 }
 
-// After a capture or a pawn move (a promotion included) the position cannot stand on the
-// line already: pieces only leave the board and pawns only advance, so no position before
-// such a move comes back after it. Nor can one that is fewer than four plies back: each side
-// must move a piece away and back, all reversibly. So the move that made the current
-// position and the two before it must all be reversible (the history holds only the
-// positions that the make_move calls on the stack added).
-bool line_may_repeat() { return !top_hashes_known() || positionHashes[undoTop].reversibleRun >= 3; }
+// A capture leaves fewer pieces than every position before it on the line (no move adds
+// one), a promotion fewer pawns, so neither position can stand on the line already; nor can
+// the one after a pawn's advance while no pawn moved any other way on the stack (then pawns
+// only advance). Nor can a position back fewer than four reversible moves made by the two
+// colours in turn: in two or three such moves one colour moves a single piece, which stays
+// where it went. So the move that made the current position and the two before it must all
+// be reversible, the colours alternating up to the new move. The history holds only the
+// positions that the make_move calls on the stack added.
+bool pawn_moves_may_repeat() {
+    return !top_hashes_known() || positionHashes[undoTop].pawnsBack != 0;
+}
+
+bool line_may_repeat(int colour) {
+    if (!top_hashes_known()) return true;
+    const PositionHashes& top = positionHashes[undoTop];
+    return top.pawnsBack != 0 || top.moverColour == colour || top.reversibleRun >= 3;
+}
 
 static bool may_repeat_after(const LookAhead& move) {
-    return move_may_repeat(move) && line_may_repeat();
+    return move_may_repeat(move, pawn_moves_may_repeat()) &&
+           line_may_repeat(move.moved > 0 ? 0 : 1);
 }
 
 // make_move would add the new position under these values and then find it once more than

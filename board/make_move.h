@@ -95,12 +95,20 @@ inline LookAhead look_ahead(int from, int to);
 int history_count_after(int side, int from, int to);
 int history_count_after(const PlacementHashes& now, int side, const LookAhead& move);
 
-// Where the position after a move can stand on the line already, in two parts: whether the
-// last moves of the line leave room for a repetition (the same for every move looked at
-// here), and whether the move itself does (no capture and no pawn move).
-bool line_may_repeat();
-inline bool move_may_repeat(const LookAhead& move) {
-    return move.captured == EMPTY && move.moved != PAWN && move.moved != -PAWN;
+// Where the position after a move can stand on the line already, in parts: whether the
+// last moves of the line leave room for a repetition when a piece of this colour (0 white,
+// 1 black) moves next, and whether a pawn's advance may bring one back (both the same for
+// every move looked at here); then whether the move itself may, by what it does.
+bool line_may_repeat(int colour);
+bool pawn_moves_may_repeat();
+inline bool move_may_repeat(const LookAhead& move, bool pawnMovesMayRepeat) {
+    if (move.captured != EMPTY) return false;
+    // A promotion cannot repeat; an advance only where a pawn went back on the stack.
+    if (move.moved == PAWN)
+        return move.placed == PAWN && (pawnMovesMayRepeat || move.target / 8 <= move.from / 8);
+    if (move.moved == -PAWN)
+        return move.placed == -PAWN && (pawnMovesMayRepeat || move.target / 8 >= move.from / 8);
+    return true;
 }
 
 // True when the king and rook of this castling stand on their start squares with nothing

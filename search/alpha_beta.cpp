@@ -113,7 +113,8 @@ int alpha_beta(int side, int ply, int alpha, int beta, int depth) {
     // Every move is taken back before the next, so the stack's room, and the line's room
     // for a repetition, are the same for each.
     const bool roomToLook = undoTop + 1 < UNDO_CAPACITY;
-    const bool lineMayRepeat = line_may_repeat();
+    const bool lineMayRepeat = line_may_repeat(side);  // the listed moves are side's
+    const bool pawnMovesMayRepeat = pawn_moves_may_repeat();
     for (int i = 0;; i++) {
         while (i >= list.count && generate_next(side, list, cursor)) {
         }
@@ -127,7 +128,7 @@ int alpha_beta(int side, int ply, int alpha, int beta, int depth) {
             int extension = (m.captured != EMPTY && ply >= depth) ? CAPTURE_EXTENSION : 0;
             if (ply >= depth + extension && m.from != CASTLING && roomToLook) {
                 const LookAhead move{m.from, m.to, m.target, m.moved, m.captured, m.placed};
-                if ((ASK_EVERY_LEAF || (lineMayRepeat && move_may_repeat(move))) &&
+                if ((ASK_EVERY_LEAF || (lineMayRepeat && move_may_repeat(move, pawnMovesMayRepeat))) &&
                     history_count_after(here, side, move) >= REPEATED) {
                     score = 0;
                 } else {

@@ -298,3 +298,44 @@ TEST(History, CountAfterAMoveEqualsMakingIt) {
     }
     EXPECT_GT(repeated, 100);
 }
+
+// Lines the generator never makes, as the front ends may enter them: a colour moving twice
+// in a row, a pawn moving back. The look without making must still find each repetition.
+TEST(History, CountAfterAMoveFollowsLinesOutsideTheRules) {
+    struct Step {
+        int side;
+        const char* from;
+        const char* to;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Step> line;
+        Step next;
+        int count;
+    };
+    const Case cases[] = {
+        {"four knight moves after a pawn's advance",
+         {{0, "e2", "e4"}, {1, "g8", "f6"}, {0, "g1", "f3"}, {1, "f6", "g8"}}, {0, "f3", "g1"}, 2},
+        {"three knight moves after a pawn's advance",
+         {{0, "e2", "e4"}, {1, "g8", "f6"}, {0, "g1", "f3"}}, {1, "f6", "g8"}, 1},
+        {"black moves twice in a row",
+         {{0, "e2", "e4"}, {1, "g8", "f6"}, {1, "f6", "g8"}}, {1, "g8", "f6"}, 2},
+        {"a pawn moved back, then forward again",
+         {{0, "e2", "e4"}, {1, "g8", "f6"}, {0, "e4", "e2"}, {1, "f6", "g8"}}, {0, "e2", "e4"}, 2},
+        {"a black pawn moved back one rank",
+         {{1, "e7", "e5"}, {0, "g1", "f3"}, {1, "e5", "e6"}, {0, "f3", "g1"}}, {1, "e6", "e5"}, 2},
+        {"a capture after a pawn moved back",
+         {{0, "e2", "e4"}, {1, "d7", "d5"}, {0, "e4", "e3"}, {1, "d5", "d4"}}, {0, "e3", "d4"}, 1},
+    };
+    for (const Case& c : cases) {
+        reset_engine_state();
+        for (const Step& s : c.line) ASSERT_EQ(make_move(s.side, sq(s.from), sq(s.to)), -1) << c.name;
+        int from = sq(c.next.from), to = sq(c.next.to);
+        int looked = history_count_after(c.next.side, from, to);
+        ASSERT_EQ(make_move(c.next.side, from, to), -1);
+        int made = history_count(lastHistoryIndex, lastHashKey);
+        unmake_move(c.next.side);
+        EXPECT_EQ(made, c.count) << c.name;
+        EXPECT_EQ(looked, c.count) << c.name;
+    }
+}
