@@ -4,6 +4,7 @@
 // book's variety, clocks with no time on them and pondering. Timing enters only as structure.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -303,6 +304,35 @@ TEST(UciSearch, Pondering) {
         const char* fen = "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1";
         EXPECT_EQ(play_through(fen, {m[1], m[2]}).legal, 2u) << line;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A game near the step limit: 11,999 moves with an en-passant capture take 12,000 steps and
+// the answer is the search's move. A game may take 12,001 steps; one with three en-passant
+// captures needs 12,002 and is refused as too many moves, naming no move as illegal.
+TEST(UciSearch, StepLimit) {
+    auto game = [](const std::string& start, int moves) {
+        std::string text = "position startpos moves " + start;
+        int made = int(std::count(start.begin(), start.end(), ' ')) + 1;
+        const char* const black[] = {"g8f6", "g1f3", "f6g8", "f3g1"};
+        const char* const white[] = {"g1f3", "g8f6", "f3g1", "f6g8"};
+        const char* const* shuffle = made % 2 == 0 ? white : black;
+        for (int i = 0; made < moves; i++, made++) text += std::string(" ") + shuffle[i % 4];
+        return text + "\n";
+    };
+    auto fits = run_engine({"-uci", "-xbook"}, game("e2e4 a7a6 e4e5 d7d5 e5d6", 11999) + "go depth 1\n");
+    EXPECT_EQ(fits.out.find("refused"), std::string::npos) << fits.out.substr(0, 300);
+    std::string best = bestmove_line(fits.out);
+    EXPECT_EQ(best.rfind("bestmove ", 0), 0u) << fits.out.substr(fits.out.size() - 300);
+    EXPECT_NE(best, "bestmove 0000");
+
+    auto over = run_engine({"-uci", "-xbook"},
+                           game("e2e4 a7a6 e4e5 d7d5 e5d6 h7h5 g2g4 h5h4 g4g5 f7f5 g5f6 b7b5 a2a3 b5b4 "
+                                "c2c4 b4c3", 11999));
+    EXPECT_EQ(over.out, "info string position refused: too many moves\n");
 }
 
 }  // namespace
