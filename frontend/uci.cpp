@@ -11,6 +11,9 @@
 #include <cstring>
 #include <random>
 #include <strings.h>
+#ifdef __linux__
+#include <unistd.h>
+#endif
 
 #include "board/fen.h"
 #include "board/hashing.h"
@@ -610,13 +613,22 @@ static void handle(char* text) {
     // "stop" and "ponderhit" with no search running, and "register", need nothing.
 }
 
-// The default book from the working folder, else from the folder the book is installed in.
+// The default book from the working folder; for the installed engine, else from the folder
+// the book is installed in.
 static bool load_default_book() {
     if (load_book_quietly(bookFile)) return true;
-#ifdef ZEMUR_BOOK_DIR
-    char installed[BOOK_FILE_SIZE];
-    std::snprintf(installed, sizeof installed, "%s/%s", ZEMUR_BOOK_DIR, bookFile);
-    return load_book_quietly(installed);
+#if defined(ZEMUR_BOOK_DIR) && defined(__linux__)
+    char self[BOOK_FILE_SIZE];
+    ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (length <= 0) return false;
+    self[length] = '\0';
+    char* installed = realpath(ZEMUR_INSTALLED_ENGINE, nullptr);
+    bool isInstalled = installed != nullptr && std::strcmp(installed, self) == 0;
+    std::free(installed);
+    if (!isInstalled) return false;
+    char book[BOOK_FILE_SIZE];
+    std::snprintf(book, sizeof book, "%s/%s", ZEMUR_BOOK_DIR, bookFile);
+    return load_book_quietly(book);
 #else
     return false;
 #endif
