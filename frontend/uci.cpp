@@ -626,7 +626,7 @@ static bool load_default_book() {
     bool isInstalled = installed != nullptr && std::strcmp(installed, self) == 0;
     std::free(installed);
     if (!isInstalled) return false;
-    char book[BOOK_FILE_SIZE];
+    char book[sizeof ZEMUR_BOOK_DIR + BOOK_FILE_SIZE];
     std::snprintf(book, sizeof book, "%s/%s", ZEMUR_BOOK_DIR, bookFile);
     return load_book_quietly(book);
 #else
