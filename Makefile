@@ -1,6 +1,20 @@
 # A thin wrapper around CMake. The engine ends up in build/zemur, compiled with a profile of
 # its own bench and perft runs where the compiler allows (CMakeLists.txt, ZEMUR_PGO).
 BUILD ?= build
+# PGO=0 configures $(BUILD) without the profile: a development build, in which an edit
+# recompiles only the files it touches (with the profile, every edit to the engine trains it
+# again and recompiles all of it). PGO=1 puts the profile back; without PGO= a configured
+# folder keeps what it has, and a new one gets the profile.
+PGO ?=
+pgo_value = $(if $(filter 0 off OFF no,$(PGO)),OFF,$(if $(filter 1 on ON yes,$(PGO)),ON,))
+ifneq ($(PGO),)
+ifeq ($(pgo_value),)
+$(error PGO=$(PGO): use PGO=0 (no profile) or PGO=1 (the profile))
+endif
+endif
+pgo_option = $(if $(pgo_value),-DZEMUR_PGO=$(pgo_value))
+# True when PGO= asks for something else than the folder has.
+pgo_differs = { test -n "$(pgo_value)" && ! grep -q '^ZEMUR_PGO:BOOL=$(pgo_value)$$' $(1)/CMakeCache.txt; }
 ASAN_BUILD ?= build-asan
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
@@ -14,8 +28,8 @@ TEST_PACKAGES ?= libgtest-dev xboard xvfb fairymax polyglot groff-base pgn-extra
 BOOK_GAMES ?= data/book-games.pgn
 BOOK ?= zemurbook.txt
 
-.PHONY: all help configure engine run test test-packages test-asan bench book speed compare \
-	fuzz-book install clean windows windows-packages test-windows test-windows-packages \
+.PHONY: all help configure engine run test test-quick test-packages test-asan bench book speed \
+	speed-packages compare fuzz-book install clean windows windows-packages test-windows test-windows-packages \
 	deb deb-packages dist
 
 # A folder counts as configured only when CMake got as far as writing its build system; a
@@ -31,7 +45,8 @@ all:
 	  cat $(configure_log); \
 	  cmake --build $(BUILD) -j $(JOBS); \
 	elif grep -q 'Could NOT find GTest' $(configure_log); then \
-	  cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DZEMUR_TESTS=OFF >/dev/null && \
+	  cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DZEMUR_TESTS=OFF $(pgo_option) >$(configure_log) 2>&1 && \
+	  grep '^-- Profile-guided build' $(configure_log) && \
 	  cmake --build $(BUILD) -j $(JOBS) && \
 	  echo "make: built the engine, but not the tests (GoogleTest is missing): 'make test' installs what they need and runs them"; \
 	else \
@@ -44,32 +59,38 @@ help:
 	@echo "make configure       configures $(BUILD)/ with the tests (the other targets do it when needed)"
 	@echo "make run             builds the engine and starts it here, with the shipped book"
 	@echo "make test            installs the Debian packages the tests need, builds and runs every test"
+	@echo "make test-quick      builds and runs only the unit and process tests (about 8 s): the quick loop"
 	@echo "make test-packages   only installs those packages (or prints the line to type)"
 	@echo "make test-asan       the tests again in $(ASAN_BUILD)/, with the address and undefined-behaviour sanitizers"
 	@echo "make bench           the bench: node counts of fixed searches (signature 12743463)"
 	@echo "make book            rebuilds $(BOOK) from $(BOOK_GAMES), keeping the old book if the new one is short"
 	@echo "make speed OLD=dir   this build's speed against an older one (dir holds its zemur, zemur-bench, zemur-perft)"
 	@echo "make compare OLD=dir every output of this build against an older one's, on $(COMPARE_GAMES) sessions"
-	@echo "make fuzz-book       fuzzes the book reader for $(FUZZ_SECONDS) seconds (needs clang)"
+	@echo "make fuzz-book       fuzzes the book reader for $(FUZZ_SECONDS) seconds in $(FUZZ_BUILD)/ (needs clang)"
 	@echo "make install         installs under $(PREFIX) (PREFIX=/usr for Debian's layout; DESTDIR= to stage)"
 	@echo "make deb             the Debian package in $(DEB_BUILD)/ with dpkg-buildpackage, checked by lintian"
 	@echo "make windows         zemur.exe for 64-bit Windows (mingw-w64) and its release zip in $(WINDOWS_BUILD)/"
 	@echo "make test-windows    the Windows build's tests under Wine, with transcripts compared to this build's"
 	@echo "make dist            the source tarball, the .deb and the zip in $(DIST)/ with SHA256SUMS"
-	@echo "make clean           removes $(BUILD)/, $(ASAN_BUILD)/, $(WINDOWS_BUILD)/, $(DEB_BUILD)/ and $(DIST)/"
+	@echo "make clean           removes $(BUILD)/, $(ASAN_BUILD)/, $(FUZZ_BUILD)/, $(WINDOWS_BUILD)/, $(DEB_BUILD)/ and $(DIST)/"
 	@echo "make help            this list"
 	@echo "BUILD=dir (absolute or relative) builds in another folder; JOBS=n sets the parallel jobs."
+	@echo "PGO=0 builds without the profile (a development build: an edit recompiles only what it touches);"
+	@echo "PGO=1 with it again. Configure prints whether the profile is on, and if not, why."
 
 configure:
-	@if ! { $(call configured,$(BUILD)); } || ! grep -q '^ZEMUR_TESTS:BOOL=ON$$' $(BUILD)/CMakeCache.txt; then \
-	  cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DZEMUR_TESTS=ON; \
+	@if ! { $(call configured,$(BUILD)); } || ! grep -q '^ZEMUR_TESTS:BOOL=ON$$' $(BUILD)/CMakeCache.txt || \
+	    $(call pgo_differs,$(BUILD)); then \
+	  cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DZEMUR_TESTS=ON $(pgo_option); \
 	fi
 
 # Just the engine: a folder that is not configured yet is configured without the tests, so
 # nothing but the compiler tool chain is needed.
 engine:
 	@if ! { $(call configured,$(BUILD)); }; then \
-	  cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DZEMUR_TESTS=OFF; \
+	  cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DZEMUR_TESTS=OFF $(pgo_option); \
+	elif $(call pgo_differs,$(BUILD)); then \
+	  cmake -S . -B $(BUILD) $(pgo_option); \
 	fi
 	cmake --build $(BUILD) -j $(JOBS) --target zemur
 
@@ -105,6 +126,15 @@ test: test-packages
 	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
+# The quick loop while editing: the unit tests and the process tests (the engine driven
+# through its standard input), about 8 s; no games, fuzz streams or harness checks, so
+# nothing but GoogleTest is needed.
+test-quick:
+	$(call need_packages,make test-quick,libgtest-dev)
+	@$(MAKE) --no-print-directory configure
+	cmake --build $(BUILD) -j $(JOBS)
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -L '^(unit|process)$$'
+
 test-asan: test-packages
 	@if ! { $(call configured,$(ASAN_BUILD)); }; then \
 	  cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEMUR_SANITIZE=ON; \
@@ -135,7 +165,12 @@ book: engine
 	@echo "$(BOOK): $$(wc -l <$(BOOK)) lines ($$(sort -u $(BOOK) | wc -l) distinct) from $(BOOK_GAMES)"
 
 # Speed against an older build: make speed OLD=folder-with-its-zemur-zemur-bench-zemur-perft
-speed: all
+# The ratios are worked out with bc and the memory read with GNU time.
+SPEED_PACKAGES ?= bc time
+speed-packages:
+	$(call need_packages,make speed,$(SPEED_PACKAGES))
+
+speed: speed-packages all
 	@test -n "$(OLD)" || { echo "usage: make speed OLD=folder of an older build"; exit 2; }
 	tools/speed.sh $(OLD) $(BUILD)
 
@@ -223,16 +258,27 @@ dist: deb windows
 	cd $(DIST) && sha256sum zemur-$(VERSION).tar.gz zemur_$(VERSION)_amd64.deb \
 	  zemur-$(VERSION)-windows-x86_64.zip > SHA256SUMS && cat SHA256SUMS
 
-# Coverage-guided fuzzing of the book reader with libFuzzer (needs clang); FUZZ_SECONDS long.
+# Coverage-guided fuzzing of the book reader with libFuzzer, FUZZ_SECONDS long, in
+# $(FUZZ_BUILD): clang and its runtime libraries (libFuzzer, the sanitizers) are installed
+# when missing, as the tests' packages are. A folder whose configure stopped half-way (say,
+# clang was missing) is configured again.
 FUZZ_SECONDS ?= 60
+FUZZ_BUILD ?= build-fuzz
+FUZZ_PACKAGES ?= clang libclang-rt-14-dev
 fuzz-book:
-	@test -f build-fuzz/CMakeCache.txt || cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DZEMUR_LIBFUZZER=ON -DZEMUR_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
-	cmake --build build-fuzz -j $(JOBS) --target zemur_book_fuzzer
-	mkdir -p build-fuzz/book-corpus && cp -n tests/fuzz/book_corpus/* build-fuzz/book-corpus/
-	./build-fuzz/tests/zemur_book_fuzzer -max_total_time=$(FUZZ_SECONDS) -max_len=2048 build-fuzz/book-corpus
+	$(call need_packages,make fuzz-book,$(FUZZ_PACKAGES))
+	@command -v clang++ >/dev/null 2>&1 || \
+	  { echo "make fuzz-book needs clang++ with libFuzzer (Debian: apt-get install $(FUZZ_PACKAGES))" >&2; exit 1; }
+	@if ! { $(call configured,$(FUZZ_BUILD)); }; then \
+	  cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DZEMUR_LIBFUZZER=ON -DZEMUR_SANITIZE=ON \
+	    -DCMAKE_BUILD_TYPE=RelWithDebInfo; \
+	fi
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target zemur_book_fuzzer
+	mkdir -p $(FUZZ_BUILD)/book-corpus && cp -n tests/fuzz/book_corpus/* $(FUZZ_BUILD)/book-corpus/
+	./$(FUZZ_BUILD)/tests/zemur_book_fuzzer -max_total_time=$(FUZZ_SECONDS) -max_len=2048 $(FUZZ_BUILD)/book-corpus
 
 install: engine
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(WINDOWS_BUILD) $(DEB_BUILD) $(DIST)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WINDOWS_BUILD) $(DEB_BUILD) $(DIST)
