@@ -242,17 +242,26 @@ deb: deb-packages
 	  exit $$status
 
 # The release: the source tarball, the Debian package and the Windows zip in dist/, with
-# their SHA-256 sums in dist/SHA256SUMS.
+# their SHA-256 sums in dist/SHA256SUMS. The same commit gives the same three files: every
+# date in them is the last commit's (SOURCE_DATE_EPOCH, which Debian's tools and the zip's
+# script read too), the tarball's entries are sorted with fixed owners and permissions, and
+# gzip stores neither a name nor a time.
 DIST ?= dist
+SOURCE_DATE_EPOCH ?= $(shell git log -1 --format=%ct 2>/dev/null)
+ifneq ($(SOURCE_DATE_EPOCH),)
+dist deb windows: export SOURCE_DATE_EPOCH := $(SOURCE_DATE_EPOCH)
+endif
+TAR_FIXED = --sort=name --owner=0 --group=0 --numeric-owner --mode='u+rw,go+r,go-w' \
+	$(if $(SOURCE_DATE_EPOCH),--mtime=@$(SOURCE_DATE_EPOCH))
 dist: deb windows
 	rm -rf $(DIST)
 	mkdir -p $(DIST)
 	if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then \
-	  git ls-files -z | tar --null -T - --sort=name --owner=0 --group=0 --numeric-owner \
-	    --transform 's,^,zemur-$(VERSION)/,' -czf $(DIST)/zemur-$(VERSION).tar.gz; \
+	  git ls-files -z | tar --null -T - $(TAR_FIXED) \
+	    --transform 's,^,zemur-$(VERSION)/,' -cf - | gzip -n -9 > $(DIST)/zemur-$(VERSION).tar.gz; \
 	else \
-	  tar --exclude='./build*' --exclude=./$(DIST) --sort=name --owner=0 --group=0 --numeric-owner \
-	    --transform 's,^\.,zemur-$(VERSION),' -czf $(DIST)/zemur-$(VERSION).tar.gz .; \
+	  tar --exclude='./build*' --exclude=./$(DIST) $(TAR_FIXED) \
+	    --transform 's,^\.,zemur-$(VERSION),' -cf - . | gzip -n -9 > $(DIST)/zemur-$(VERSION).tar.gz; \
 	fi
 	cp $(DEB) $(WINDOWS_BUILD)/zemur-$(VERSION)-windows-x86_64.zip $(DIST)/
 	cd $(DIST) && sha256sum zemur-$(VERSION).tar.gz zemur_$(VERSION)_amd64.deb \
