@@ -187,7 +187,7 @@ compare: all
 # book, a README for WinBoard and Arena, and the licence into
 # $(WINDOWS_BUILD)/zemur-<version>-windows-x86_64.zip. Generic x86-64 code, no -march=native.
 WINDOWS_BUILD ?= build-windows
-WINDOWS_PACKAGES ?= g++-mingw-w64-x86-64-posix
+WINDOWS_PACKAGES ?= g++-mingw-w64-x86-64-posix zip
 # The Windows tests also need GoogleTest's source (built with the cross compiler) and Wine.
 WINDOWS_TEST_PACKAGES ?= $(WINDOWS_PACKAGES) googletest wine64
 WINDOWS_CONFIGURE = cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \

@@ -41,15 +41,23 @@ file(COPY ${SOURCE_DIR}/zemurbook.txt ${texts}/README.txt ${texts}/COPYING.txt D
   FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 file(REMOVE_RECURSE ${texts})
 
-set(when)
+# Info-ZIP's zip with -X stores no owner and no access or change time, which differ between
+# two checkouts; each file's date is its modification time (set here to SOURCE_DATE_EPOCH
+# when that is given), written in UTC.
+find_program(ZIP zip)
+if(NOT ZIP)
+  message(FATAL_ERROR "packing the zip needs Info-ZIP's zip (Debian package zip)")
+endif()
+set(files ${name}/COPYING.txt ${name}/README.txt ${name}/zemur.exe ${name}/zemurbook.txt)
 if(DEFINED ENV{SOURCE_DATE_EPOCH})
-  string(TIMESTAMP date "%Y-%m-%d %H:%M:%S" UTC)
-  set(when "--mtime=${date} UTC")
+  execute_process(COMMAND touch -d @$ENV{SOURCE_DATE_EPOCH} ${files}
+    WORKING_DIRECTORY ${OUT_DIR} RESULT_VARIABLE dated)
+  if(NOT dated EQUAL 0)
+    message(FATAL_ERROR "could not date the zip's files with SOURCE_DATE_EPOCH=$ENV{SOURCE_DATE_EPOCH}")
+  endif()
 endif()
 file(REMOVE ${OUT_DIR}/${name}.zip)
-execute_process(COMMAND ${CMAKE_COMMAND} -E env TZ=UTC
-    ${CMAKE_COMMAND} -E tar cf ${name}.zip --format=zip ${when}
-    ${name}/COPYING.txt ${name}/README.txt ${name}/zemur.exe ${name}/zemurbook.txt
+execute_process(COMMAND ${CMAKE_COMMAND} -E env TZ=UTC ${ZIP} -X -D -9 -q ${name}.zip ${files}
   WORKING_DIRECTORY ${OUT_DIR} RESULT_VARIABLE packed)
 if(NOT packed EQUAL 0)
   message(FATAL_ERROR "could not pack ${name}.zip")
