@@ -30,7 +30,7 @@ BOOK ?= zemurbook.txt
 
 .PHONY: all help configure engine run test test-quick test-packages test-asan bench book speed \
 	speed-packages compare fuzz-book install clean windows windows-packages test-windows test-windows-packages \
-	deb deb-packages dist
+	deb deb-packages dist check-dist
 
 # A folder counts as configured only when CMake got as far as writing its build system; a
 # configure that failed half-way leaves CMakeCache.txt alone, and is simply run again.
@@ -72,6 +72,7 @@ help:
 	@echo "make windows         zemur.exe for 64-bit Windows (mingw-w64) and its release zip in $(WINDOWS_BUILD)/"
 	@echo "make test-windows    the Windows build's tests under Wine, with transcripts compared to this build's"
 	@echo "make dist            the source tarball, the .deb and the zip in $(DIST)/ with SHA256SUMS"
+	@echo "make check-dist      make dist, then checks the three files as a user would find them"
 	@echo "make clean           removes $(BUILD)/, $(ASAN_BUILD)/, $(FUZZ_BUILD)/, $(WINDOWS_BUILD)/, $(DEB_BUILD)/ and $(DIST)/"
 	@echo "make help            this list"
 	@echo "BUILD=dir (absolute or relative) builds in another folder; JOBS=n sets the parallel jobs."
@@ -266,6 +267,13 @@ dist: deb windows
 	cp $(DEB) $(WINDOWS_BUILD)/zemur-$(VERSION)-windows-x86_64.zip $(DIST)/
 	cd $(DIST) && sha256sum zemur-$(VERSION).tar.gz zemur_$(VERSION)_amd64.deb \
 	  zemur-$(VERSION)-windows-x86_64.zip > SHA256SUMS && cat SHA256SUMS
+
+# The release files checked as a user would find them (tests/release/check_dist.sh): the sums,
+# the tarball's folder and version, the package's version and files, the zip's contents and
+# its README's version and file names.
+check-dist: dist
+	$(call need_packages,make check-dist,unzip)
+	tests/release/check_dist.sh $(DIST) $(VERSION)
 
 # Coverage-guided fuzzing of the book reader with libFuzzer, FUZZ_SECONDS long, in
 # $(FUZZ_BUILD): clang and its runtime libraries (libFuzzer, the sanitizers) are installed
