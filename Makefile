@@ -3,18 +3,28 @@
 BUILD ?= build
 # PGO=0 configures $(BUILD) without the profile: a development build, in which an edit
 # recompiles only the files it touches (with the profile, every edit to the engine trains it
-# again and recompiles all of it). PGO=1 puts the profile back; without PGO= a configured
-# folder keeps what it has, and a new one gets the profile.
+# again and recompiles all of it). LTO=0 leaves out link-time optimisation too, so that the
+# programs link in a moment. PGO=1 and LTO=1 put them back; without them a configured folder
+# keeps what it has, and a new one gets both.
 PGO ?=
-pgo_value = $(if $(filter 0 off OFF no,$(PGO)),OFF,$(if $(filter 1 on ON yes,$(PGO)),ON,))
+LTO ?=
+on_off = $(if $(filter 0 off OFF no,$(1)),OFF,$(if $(filter 1 on ON yes,$(1)),ON,))
+pgo_value = $(call on_off,$(PGO))
+lto_value = $(call on_off,$(LTO))
 ifneq ($(PGO),)
 ifeq ($(pgo_value),)
 $(error PGO=$(PGO): use PGO=0 (no profile) or PGO=1 (the profile))
 endif
 endif
-pgo_option = $(if $(pgo_value),-DZEMUR_PGO=$(pgo_value))
-# True when PGO= asks for something else than the folder has.
-pgo_differs = { test -n "$(pgo_value)" && ! grep -q '^ZEMUR_PGO:BOOL=$(pgo_value)$$' $(1)/CMakeCache.txt; }
+ifneq ($(LTO),)
+ifeq ($(lto_value),)
+$(error LTO=$(LTO): use LTO=0 or LTO=1)
+endif
+endif
+build_options = $(if $(pgo_value),-DZEMUR_PGO=$(pgo_value)) $(if $(lto_value),-DZEMUR_LTO=$(lto_value))
+# True when PGO= or LTO= asks for something else than the folder has.
+options_differ = { { test -n "$(pgo_value)" && ! grep -q '^ZEMUR_PGO:BOOL=$(pgo_value)$$' $(1)/CMakeCache.txt; } || \
+	{ test -n "$(lto_value)" && ! grep -q '^ZEMUR_LTO:BOOL=$(lto_value)$$' $(1)/CMakeCache.txt; }; }
 ASAN_BUILD ?= build-asan
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
@@ -45,7 +55,7 @@ all:
 	  cat $(configure_log); \
 	  cmake --build $(BUILD) -j $(JOBS); \
 	elif grep -q 'Could NOT find GTest' $(configure_log); then \
-	  cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DZEMUR_TESTS=OFF $(pgo_option) >$(configure_log) 2>&1 && \
+	  cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DZEMUR_TESTS=OFF $(build_options) >$(configure_log) 2>&1 && \
 	  grep '^-- Profile-guided build' $(configure_log) && \
 	  cmake --build $(BUILD) -j $(JOBS) && \
 	  echo "make: built the engine, but not the tests (GoogleTest is missing): 'make test' installs what they need and runs them"; \
@@ -76,22 +86,23 @@ help:
 	@echo "make clean           removes $(BUILD)/, $(ASAN_BUILD)/, $(FUZZ_BUILD)/, $(WINDOWS_BUILD)/, $(DEB_BUILD)/ and $(DIST)/"
 	@echo "make help            this list"
 	@echo "BUILD=dir (absolute or relative) builds in another folder; JOBS=n sets the parallel jobs."
-	@echo "PGO=0 builds without the profile (a development build: an edit recompiles only what it touches);"
-	@echo "PGO=1 with it again. Configure prints whether the profile is on, and if not, why."
+	@echo "PGO=0 builds without the profile (a development build: an edit recompiles only what it touches),"
+	@echo "LTO=0 without link-time optimisation (the programs link at once); PGO=1, LTO=1 put them back."
+	@echo "Configure prints whether the profile is on, and if not, why."
 
 configure:
 	@if ! { $(call configured,$(BUILD)); } || ! grep -q '^ZEMUR_TESTS:BOOL=ON$$' $(BUILD)/CMakeCache.txt || \
-	    $(call pgo_differs,$(BUILD)); then \
-	  cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DZEMUR_TESTS=ON $(pgo_option); \
+	    $(call options_differ,$(BUILD)); then \
+	  cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DZEMUR_TESTS=ON $(build_options); \
 	fi
 
 # Just the engine: a folder that is not configured yet is configured without the tests, so
 # nothing but the compiler tool chain is needed.
 engine:
 	@if ! { $(call configured,$(BUILD)); }; then \
-	  cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DZEMUR_TESTS=OFF $(pgo_option); \
-	elif $(call pgo_differs,$(BUILD)); then \
-	  cmake -S . -B $(BUILD) $(pgo_option); \
+	  cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DZEMUR_TESTS=OFF $(build_options); \
+	elif $(call options_differ,$(BUILD)); then \
+	  cmake -S . -B $(BUILD) $(build_options); \
 	fi
 	cmake --build $(BUILD) -j $(JOBS) --target zemur
 
