@@ -56,7 +56,7 @@ all:
 	  cmake --build $(BUILD) -j $(JOBS); \
 	elif grep -q 'Could NOT find GTest' $(configure_log); then \
 	  cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DZEMUR_TESTS=OFF $(build_options) >$(configure_log) 2>&1 && \
-	  grep '^-- Profile-guided build' $(configure_log) && \
+	  grep -E '^-- (Profile-guided build|Link-time optimisation)' $(configure_log) && \
 	  cmake --build $(BUILD) -j $(JOBS) && \
 	  echo "make: built the engine, but not the tests (GoogleTest is missing): 'make test' installs what they need and runs them"; \
 	else \
