@@ -1,11 +1,12 @@
-# The WebAssembly build (emcmake cmake, see the Makefile's `web` target): zemur.js with its
-# zemur.wasm and the book packed beside it in zemur.data. The same files run in a page's Web
+# The WebAssembly build (emcmake cmake, see the Makefile's `web` target): zemur.js and its
+# zemur.wasm, which holds the book. The same files run in a page's Web
 # Worker (web/engine/worker.js) and under Node.js (node zemur.js -uci).
 #  - Standard input comes from web/engine/channel.js, included at the front of zemur.js.
 #  - Reading a line when none has arrived suspends the program (Asyncify) in a page that cannot
 #    share memory with its worker; only the functions that can reach that read are rewritten
 #    for it, and the search, which reads its input through a function pointer, is not.
-#  - The book is the shipped one, at the path the engine looks for it.
+#  - The book is the shipped one, built in at the path the engine looks for it, so that the
+#    engine finds it whatever folder it is started in.
 set(ZEMUR_WEB_CHANNEL ${PROJECT_SOURCE_DIR}/web/engine/channel.js)
 target_link_options(zemur PRIVATE
   "SHELL:-s ASYNCIFY=1"
@@ -17,6 +18,6 @@ target_link_options(zemur PRIVATE
   "SHELL:-s EXIT_RUNTIME=1"
   "SHELL:-s ENVIRONMENT=web,worker,node"
   "SHELL:--pre-js ${ZEMUR_WEB_CHANNEL}"
-  "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/zemurbook.txt@/zemurbook.txt")
+  "SHELL:--embed-file ${PROJECT_SOURCE_DIR}/zemurbook.txt@/zemurbook.txt")
 set_property(TARGET zemur APPEND PROPERTY LINK_DEPENDS ${ZEMUR_WEB_CHANNEL} ${PROJECT_SOURCE_DIR}/zemurbook.txt)
 set_target_properties(zemur PROPERTIES SUFFIX ".js")

@@ -1,6 +1,6 @@
 // web/build.mjs: node web/build.mjs <folder>: bundles the page's scripts and styles with their
 // dependencies (web/node_modules, from the lockfile) into <folder>, beside the page and the
-// engine's worker. The engine itself (zemur.js, .wasm, .data) is put there by the build.
+// engine's worker. The engine itself (zemur.js and zemur.wasm) is put there by the build.
 import { build } from 'esbuild';
 import { copyFileSync, mkdirSync } from 'node:fs';
 import { dirname, join, resolve } from 'node:path';
