@@ -236,11 +236,11 @@ function update() {
   $('status').textContent = statusText();
   $('pgn').value = pgn();
   $('fen').placeholder = chess.fen();
-  $('stop').disabled = !thinking;
   $('takeback').disabled = history.length === 0;
   showClocks();
   if (result) stopClockTimer();
   askEngine();
+  $('stop').disabled = !thinking || thinking.discard;
 }
 
 // Clock games: the side to move's time runs from its turn's start; each move adds the
