@@ -283,4 +283,4 @@ test-web-packages:
 
 test-web: test-web-packages web engine
 	ZEMUR_WEB_BUILD=$(abspath $(WEB_BUILD)) ZEMUR_NATIVE_ENGINE=$(abspath $(BUILD))/zemur \
-	  node --test --test-concurrency=1 web/tests/
+	  sh -c "node --test web/tests/node_engine.test.mjs && node --test web/tests/browser.test.mjs"

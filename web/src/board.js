@@ -26,7 +26,7 @@ export function createBoard(root, options) {
     for (const file of FILES) {
       const name = file + rank;
       const square = document.createElement('div');
-      const light = (FILES.indexOf(file) + rank) % 2 === 1;
+      const light = (FILES.indexOf(file) + rank) % 2 === 0;  // a1 is dark, h1 light
       square.className = 'square ' + (light ? 'light' : 'dark');
       square.dataset.square = name;
       square.setAttribute('role', 'gridcell');

@@ -372,6 +372,10 @@ test('a new game, a board flipped, a game as Black, a clock game, and a phone\'s
     await waitForMoves(page, 1);
     await page.click('#new');
     await checkPage(page, new Chess(), 'new game');
+    // Each player has a light square at the right-hand corner.
+    const colours = await page.evaluate(() =>
+      ['a1', 'h1', 'a8', 'h8', 'e4', 'd4'].map((s) => document.querySelector(`[data-square="${s}"]`).classList.contains('light')));
+    assert.deepEqual(colours, [false, true, true, false, true, false]);
     const a1 = await squareCentre(page, 'a1');
     await page.click('#flip');
     const flipped = await squareCentre(page, 'a1');
