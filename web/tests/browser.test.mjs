@@ -312,8 +312,12 @@ test('take back: after the engine\'s reply, and while it thinks', async () => {
     chess.undo();
     await checkPage(page, chess, 'after taking back two plies');
 
-    // While the engine thinks: its search is dropped, and the person's move taken back.
+    // While the engine thinks (in a position its book does not answer at once): its search
+    // is dropped, and the person's move taken back.
     await page.selectOption('#time', '10000');
+    const fen = 'r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3';
+    await setFen(page, fen);
+    chess.load(fen);
     await personMove(page, { from: 'd2', to: 'd4' }, false);
     await page.waitForFunction(() => !document.getElementById('stop').disabled);
     await page.click('#takeback');

@@ -71,7 +71,7 @@ test('the book ships inside the build: the start position is answered from it', 
   assert.equal(run.status, 0);
   // A book move comes without a search, so without info lines.
   assert.equal(run.lines.length, 1);
-  assert.match(run.lines[0], /^bestmove [a-h][1-8][a-h][1-8]$/);
+  assert.match(run.lines[0], /^bestmove [a-h][1-8][a-h][1-8]( ponder [a-h][1-8][a-h][1-8])?$/);
 });
 
 test('stop ends an infinite search while the input stays open, and quit ends the process', async () => {
@@ -87,7 +87,7 @@ test('stop ends an infinite search while the input stays open, and quit ends the
     assert.ok(!engine.lines.some((l) => l.startsWith('bestmove')), 'the search goes on after isready');
     engine.send('stop\n');
     const at = await engine.waitFor((l) => l.startsWith('bestmove'), before);
-    assert.match(engine.lines[at], /^bestmove [a-h][1-8][a-h][1-8]$/);
+    assert.match(engine.lines[at], /^bestmove [a-h][1-8][a-h][1-8]( ponder [a-h][1-8][a-h][1-8][nbrq]?)?$/);
     engine.send('quit\n');
     // The input is still open: the process must end by itself.
     assert.equal(await engine.exited, 0);
