@@ -610,9 +610,21 @@ static void handle(char* text) {
     // "stop" and "ponderhit" with no search running, and "register", need nothing.
 }
 
+// The default book from the working folder, else from the folder the book is installed in.
+static bool load_default_book() {
+    if (load_book_quietly(bookFile)) return true;
+#ifdef ZEMUR_BOOK_DIR
+    char installed[BOOK_FILE_SIZE];
+    std::snprintf(installed, sizeof installed, "%s/%s", ZEMUR_BOOK_DIR, bookFile);
+    return load_book_quietly(installed);
+#else
+    return false;
+#endif
+}
+
 void start_uci(bool loadBook) {
     init_hash_keys();
-    bookEnabled = loadBook && load_book_quietly(bookFile) ? 1 : 0;
+    bookEnabled = loadBook && load_default_book() ? 1 : 0;
 }
 
 void run_uci(bool answerUci) {
