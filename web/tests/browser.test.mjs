@@ -369,6 +369,42 @@ test('positions from FEN: the board, the status and a refused FEN', async () => 
   });
 });
 
+test('the engine resigns after three moves in a row at which it sees itself lost', async () => {
+  await withPage(isolatedUrl, async (page) => {
+    await newGame(page, 'w', '100');
+    // Two queens against a bare king: every score the engine reports is far below zero.
+    const fen = 'k7/8/8/8/8/8/8/3QQ1K1 w - - 0 1';
+    await setFen(page, fen);
+    const chess = new Chess(fen);
+    const random = generator(SEED + 2);
+    let engineMoves = 0;
+    while (/to move/.test(await page.textContent('#status'))) {
+      assert.ok(engineMoves < 12, 'no resignation after ' + engineMoves + ' engine moves');
+      // Any move of the person's that does not end the game by itself.
+      const moves = chess.moves({ verbose: true }).filter((m) => {
+        const next = new Chess(chess.fen());
+        next.move(m);
+        return !next.isGameOver();
+      });
+      const move = moves[Math.floor(random() * moves.length)];
+      await personMove(page, move, false);
+      chess.move(move);
+      await waitForMoves(page, chess.history().length);
+      const shown = await pageMoves(page);
+      assert.equal(shown.length, chess.history().length + 1);
+      chess.move(shown.at(-1));
+      engineMoves++;
+    }
+    assert.equal(await page.textContent('#status'), 'White wins by resignation');
+    assert.ok(engineMoves >= 3, 'resigned after ' + engineMoves + ' engine moves');
+    assert.deepEqual(await pageMoves(page), chess.history());
+    assert.match(await page.inputValue('#pgn'), /\[Result "1-0"\][\s\S]* 1-0$/);
+    // The game is over: the person's pieces no longer move.
+    await page.click('[data-square="d1"]');
+    assert.equal(await page.locator('.square.target').count(), 0);
+  });
+});
+
 test('a new game, a board flipped, a game as Black, a clock game, and a phone\'s screen', async () => {
   await withPage(isolatedUrl, async (page) => {
     await newGame(page, 'w', '100');
