@@ -83,7 +83,10 @@ help:
 	@echo "make test-windows    the Windows build's tests under Wine, with transcripts compared to this build's"
 	@echo "make dist            the source tarball, the .deb and the zip in $(DIST)/ with SHA256SUMS"
 	@echo "make check-dist      make dist, then checks the three files as a user would find them"
-	@echo "make clean           removes $(BUILD)/, $(ASAN_BUILD)/, $(FUZZ_BUILD)/, $(WINDOWS_BUILD)/, $(DEB_BUILD)/ and $(DIST)/"
+	@echo "make web             the engine as WebAssembly and its page in $(WEB_BUILD)/ (emscripten, npm)"
+	@echo "make serve-web       builds the page and serves it on 127.0.0.1:$(WEB_PORT)"
+	@echo "make test-web        the WebAssembly engine against the native one, and games on the page in Chromium"
+	@echo "make clean           removes $(BUILD)/, $(ASAN_BUILD)/, $(FUZZ_BUILD)/, $(WINDOWS_BUILD)/, $(DEB_BUILD)/, $(DIST)/ and $(WEB_BUILD)/"
 	@echo "make help            this list"
 	@echo "BUILD=dir (absolute or relative) builds in another folder; JOBS=n sets the parallel jobs."
 	@echo "PGO=0 builds without the profile (a development build: an edit recompiles only what it touches),"
@@ -309,4 +312,49 @@ install: engine
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WINDOWS_BUILD) $(DEB_BUILD) $(DIST)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WINDOWS_BUILD) $(DEB_BUILD) $(DIST) $(WEB_BUILD)
+
+# Zemur in a web browser. `make web` compiles the engine to WebAssembly with Debian's
+# emscripten (zemur.js and zemur.wasm, with the book built in) and bundles the page's scripts
+# and styles with their npm dependencies, pinned by web/package-lock.json, into $(WEB_BUILD)/:
+# a static folder for any file server. `make serve-web` serves it on 127.0.0.1:$(WEB_PORT)
+# (cross-origin isolated, so "Move now" stops a search at once). `make test-web` runs the
+# WebAssembly engine under Node.js against this build's native engine, then plays games on the
+# page in Debian's headless Chromium; its screenshots land in $(WEB_BUILD)/test-artefacts/.
+WEB_BUILD ?= build-web
+WEB_PORT ?= 8026
+# Debian's npm only where no npm came with Node.js; the emscripten package brings Node.js.
+WEB_PACKAGES ?= emscripten $(if $(shell command -v npm 2>/dev/null),,npm)
+WEB_TEST_PACKAGES ?= $(WEB_PACKAGES) chromium
+# Emscripten's tools load Debian's JavaScript modules, which a Node.js from elsewhere does not
+# look for by itself.
+WEB_ENV = NODE_PATH=/usr/share/nodejs$${NODE_PATH:+:$$NODE_PATH}
+
+.PHONY: web serve-web test-web web-packages test-web-packages
+
+web-packages:
+	$(call need_packages,make web,$(WEB_PACKAGES))
+
+web: web-packages
+	@if ! { $(call configured,$(WEB_BUILD)/cmake-build); }; then \
+	  $(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD)/cmake-build -DCMAKE_BUILD_TYPE=Release \
+	    -DZEMUR_TESTS=OFF -DZEMUR_PORTABLE=ON -DZEMUR_LTO=OFF -DZEMUR_PGO=OFF; \
+	fi
+	$(WEB_ENV) cmake --build $(WEB_BUILD)/cmake-build -j $(JOBS) --target zemur
+	cp $(WEB_BUILD)/cmake-build/zemur.js $(WEB_BUILD)/cmake-build/zemur.wasm $(WEB_BUILD)/
+	@# The npm packages are installed again only when the lockfile has changed since.
+	@if ! cmp -s web/package-lock.json web/node_modules/.zemur-lock 2>/dev/null; then \
+	  (cd web && npm ci --no-audit --no-fund) && cp web/package-lock.json web/node_modules/.zemur-lock; \
+	fi
+	node web/build.mjs $(WEB_BUILD)
+	@echo "$(WEB_BUILD)/: the page; 'make serve-web' serves it, 'node $(WEB_BUILD)/zemur.js -uci' is the engine"
+
+serve-web: web
+	node web/serve.mjs $(WEB_BUILD) --port $(WEB_PORT)
+
+test-web-packages:
+	$(call need_packages,make test-web,$(WEB_TEST_PACKAGES))
+
+test-web: test-web-packages web engine
+	ZEMUR_WEB_BUILD=$(abspath $(WEB_BUILD)) ZEMUR_NATIVE_ENGINE=$(abspath $(BUILD))/zemur \
+	  sh -c "node --test web/tests/node_engine.test.mjs && node --test web/tests/browser.test.mjs"

@@ -1,11 +1,13 @@
 // frontend/input.cpp: the buffer over standard input and the two ways of filling it, waiting
-// and not waiting, on POSIX systems and on Windows (where a pipe that cannot be peeked is
-// read by a thread of its own).
+// and not waiting, on POSIX systems, on Windows (where a pipe that cannot be peeked is read by
+// a thread of its own) and in a WebAssembly build.
 #include "frontend/input.h"
 
 #include <cstring>
 
-#ifdef _WIN32
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#elif defined(_WIN32)
 #include <windows.h>
 #else
 #include <poll.h>
@@ -24,7 +26,28 @@ static int heldStart, heldEnd;
 // that can be had at once when `wait` is false. False when nothing could be read now.
 static bool fill(bool wait);
 
-#ifdef _WIN32
+#ifdef __EMSCRIPTEN__
+
+// The WebAssembly build has no standard input of its own: the JavaScript around it (web/engine/
+// channel.js) keeps the lines sent to the engine. zemur_input_take copies what has arrived,
+// without waiting; zemur_input_wait returns once more has arrived or the input has ended. It
+// waits either by blocking the thread (Atomics.wait on memory shared with the sender) or, in a
+// page that cannot share memory, by suspending the program until the next message (Asyncify).
+EM_JS(int, zemur_input_take, (char* into, int room), { return Module.zemurInput.take(into, room); });
+EM_JS(void, zemur_input_wait, (), {
+    if (Module.zemurInput.waitHere()) return;
+    return Asyncify.handleSleep(function(wakeUp) { Module.zemurInput.waitLater(wakeUp); });
+});
+
+static int read_some(char* into, int room, bool wait) {
+    for (;;) {
+        int got = zemur_input_take(into, room);
+        if (got >= 0 || !wait) return got;
+        zemur_input_wait();
+    }
+}
+
+#elif defined(_WIN32)
 
 // Some pipes cannot say how much they hold: under Wine, a pipe from a Linux program fails
 // PeekNamedPipe. The first such failure starts a thread of its own that waits on standard
