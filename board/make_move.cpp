@@ -21,10 +21,10 @@ struct PositionHashes {
     bool known;
     int placementSum;
     int sumVersion;  // squareTablesVersion when placementSum was found
-    // Reversible moves (neither a capture nor a pawn move) made in a row up to this position,
+    // Reversible moves (neither a capture nor a pawn's advance) made in a row up to this position,
     // this one's move included, by pieces of each colour in turn; at least UNKNOWN_RUN where
-    // the count is not known from the first position of the stack on, or where one colour
-    // moved twice in a row within the run.
+    // the count is not known back to an empty stack, or where one colour moved twice in a
+    // row within the run.
     int reversibleRun;
     int moverColour;  // 0 when a white piece made the move, 1 for black
     // Pawn moves on the stack up to here that did not advance the pawn a rank (only moves
@@ -321,10 +321,20 @@ int make_move(int side, int from, int to) {
                    (oldCodes[0] == PAWN ? squares[1] / 8 > from / 8 : squares[1] / 8 < from / 8);
     bool irreversible = advance || (from != CASTLING && changed == 2 && oldCodes[1] != EMPTY);
     int colour = from == CASTLING ? (to < BLACK_LONG_CASTLE ? 0 : 1) : oldCodes[0] > 0 ? 0 : 1;
-    int run = irreversible                                          ? 0
-              : previous != nullptr && previous->moverColour != colour ? previous->reversibleRun + 1
-                                                                     : UNKNOWN_RUN;
-    int pawnsBack = previous == nullptr ? UNKNOWN_RUN : previous->pawnsBack + (pawn && !advance);
+    // On an empty stack both counts start here; on a record without hash values they are
+    // not known.
+    int back = pawn && !advance ? 1 : 0;
+    int run, pawnsBack;
+    if (previous != nullptr) {
+        run = previous->moverColour != colour ? previous->reversibleRun + 1 : UNKNOWN_RUN;
+        pawnsBack = previous->pawnsBack + back;
+    } else if (before < 0) {
+        run = 1;
+        pawnsBack = back;
+    } else {
+        run = pawnsBack = UNKNOWN_RUN;
+    }
+    if (irreversible) run = 0;
     lastHistoryIndex = history_index_of(sum, side);
     lastHashKey = key;
     positionHashes[undoTop] =
