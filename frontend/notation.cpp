@@ -65,13 +65,6 @@ static bool is_listed(int side, int from, int to) {
     return false;
 }
 
-static bool leaves_king_attacked(int side, int from, int to) {
-    make_move(side, from, to);
-    bool attacked = in_check(side) != 0;
-    unmake_move(side);
-    return attacked;
-}
-
 static bool same_colour(int a, int b) { return (a > 0 && b > 0) || (a < 0 && b < 0); }
 
 // A move the generator does not list is still played, unless the position record could not
@@ -88,8 +81,8 @@ static bool can_make_unlisted(int from, int to) {
 }
 
 int is_legal_move(int side, int from, int to) {
-    bool refused = is_listed(side, from, to) ? leaves_king_attacked(side, from, to)
-                                             : !can_make_unlisted(from, to);
+    bool refused = !move_is_legal(side, from, to) &&
+                   (is_listed(side, from, to) || !can_make_unlisted(from, to));
     if (refused) {
         std::printf("Illegal move: %s\n", inputLine);
         return 0;
