@@ -36,41 +36,9 @@ static int code_of_letter(char c) {
     return EMPTY;
 }
 
-static bool is_colour(int code, int by) { return by == 0 ? code > 0 : code < 0; }
-
 static int code_at(const int cells[64], int rank, int file) {
     if (rank < 0 || rank > 7 || file < 0 || file > 7) return EMPTY;
     return cells[square_at(rank, file)];
-}
-
-// Whether a piece of side `by` attacks the square (rank, file) on the placement.
-static bool attacked_by(const int cells[64], int rank, int file, int by) {
-    int sign = by == 0 ? 1 : -1;
-    int pawnRank = by == 0 ? rank - 1 : rank + 1;
-    if (code_at(cells, pawnRank, file - 1) == PAWN * sign ||
-        code_at(cells, pawnRank, file + 1) == PAWN * sign)
-        return true;
-    static const int knight[8][2] = {{1, 2}, {2, 1}, {2, -1}, {1, -2},
-                                     {-1, -2}, {-2, -1}, {-2, 1}, {-1, 2}};
-    static const int lines[8][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1},
-                                    {1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
-    for (const auto& k : knight)
-        if (code_at(cells, rank + k[0], file + k[1]) == KNIGHT * sign) return true;
-    for (int d = 0; d < 8; d++) {
-        int slider = d < 4 ? ROOK : BISHOP;  // on ranks and files, on diagonals
-        for (int step = 1; step < 8; step++) {
-            int r = rank + step * lines[d][0], f = file + step * lines[d][1];
-            if (r < 0 || r > 7 || f < 0 || f > 7) break;
-            int code = cells[square_at(r, f)];
-            if (code == EMPTY) continue;
-            if (is_colour(code, by)) {
-                int kind = std::abs(code);
-                if (kind == slider || kind == QUEEN || (step == 1 && kind == KING)) return true;
-            }
-            break;
-        }
-    }
-    return false;
 }
 
 // Reads a field of decimal digits only, at most limit.
@@ -127,7 +95,7 @@ static const char* check_pieces(const int cells[64]) {
 // e8 and a8.
 static const char* read_castling(const char* text, const int cells[64], bool castling[4]) {
     static const char letters[] = "KQkq";
-    static const int kingSq[4] = {3, 3, 59, 59};
+    static const int kingSq[4] = {E1, E1, E8, E8};
     static const int rookSq[4] = {0, 7, 56, 63};
     static const int kingCode[4] = {KING, KING, -KING, -KING};
     if (std::strcmp(text, "-") == 0) return nullptr;
@@ -164,7 +132,7 @@ static const char* read_en_passant(const char* text, const int cells[64], int si
     return nullptr;
 }
 
-const char* read_fen(const char* text, FenPosition* out) {
+const char* read_fen_fields(const char* text, FenPosition* out) {
     char fields[7][100];
     int count = 0;
     for (const char* p = text;;) {
@@ -198,26 +166,12 @@ const char* read_fen(const char* text, FenPosition* out) {
             position.moveNumber < 1)
             return "the move number is not a number from 1 to 100000";
     }
-
-    int waiting = 1 - position.side;
-    for (int sq = 0; sq < 64; sq++)
-        if (position.cells[sq] == (waiting == 0 ? KING : -KING) &&
-            attacked_by(position.cells, sq / 8, 7 - sq % 8, position.side))
-            return "the side not to move is in check";
     *out = position;
     return nullptr;
 }
 
 void apply_fen(const FenPosition& position) {
-    board = Board{};
-    for (int sq = 0; sq < 64; sq++) {
-        int code = position.cells[sq];
-        board.currBoard[sq] = code;
-        if (code != EMPTY) *piece_board(code) |= singleBit[sq];
-    }
-    board.w = board.wP | board.wR | board.wN | board.wB | board.wQ | board.wK;
-    board.b = board.bP | board.bR | board.bN | board.bB | board.bQ | board.bK;
-    board.occupied = board.w | board.b;
+    board = board_of_cells(position.cells);
 
     // A rook at home without its right is one that has moved; a missing rook one that was
     // captured on its home square, so that no other piece is taken for it.
@@ -292,8 +246,8 @@ void write_fen(int side, char out[FEN_TEXT_SIZE]) {
     out[n++] = side == 0 ? 'w' : 'b';
     out[n++] = ' ';
     int before = n;
-    bool whiteKing = wKingMoves == 0 && board.currBoard[3] == KING;
-    bool blackKing = bKingMoves == 0 && board.currBoard[59] == -KING;
+    bool whiteKing = wKingMoves == 0 && board.currBoard[E1] == KING;
+    bool blackKing = bKingMoves == 0 && board.currBoard[E8] == -KING;
     bool whiteShort = wKRookMoves == 0 && wKRookSq == 0 && board.currBoard[0] == ROOK;
     bool whiteLong = wQRookMoves == 0 && wQRookSq == 7 && board.currBoard[7] == ROOK;
     bool blackShort = bKRookMoves == 0 && bKRookSq == 56 && board.currBoard[56] == -ROOK;

@@ -21,9 +21,10 @@ extern const char* const START_FEN;
 
 // Reads text (four or six fields separated by spaces; the clock fields default to 0 and 1;
 // castling rights as KQkq, or as the rooks' files HAha).
-// Returns nullptr when it holds a position the engine can play from, else a short text that
-// says what is wrong; *out is filled only on success.
-const char* read_fen(const char* text, FenPosition* out);
+// Returns nullptr when its fields hold a position, else a short text that says what is
+// wrong; *out is filled only on success. What needs attacks (the side not to move must not
+// be in check) is movegen's: the engine reads positions with read_fen in movegen/check.h.
+const char* read_fen_fields(const char* text, FenPosition* out);
 
 // Puts a position on the board: the undo stack must be empty and the history is left alone.
 // The castling fields say which rights are open (a rook or king without its right counts as

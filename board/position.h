@@ -12,6 +12,10 @@ constexpr int BISHOP = 4;
 constexpr int QUEEN = 5;
 constexpr int KING = 6;
 
+// The kings' start squares, where castling begins.
+constexpr int E1 = 3;
+constexpr int E8 = 59;
+
 // A table with a row for each piece code keeps code c in row code_row(c): the black king's
 // row first, the empty square's in the middle, the white king's last.
 constexpr int CODE_ROWS = 2 * KING + 1;
@@ -35,6 +39,12 @@ extern int wKingMovesSaved, bKingMovesSaved;
 // The piece bitboard of each code, indexed by code + 6 (black king first, nullptr for 0).
 extern Bitboard* const pieceBoards[CODE_ROWS];
 
+// Puts the start position on the board and sets the castling fields to their start values:
+// each rook on its home square, nothing moved. The saved king counts are left as they are.
 void set_initial_position();
+
+// The board that holds the piece codes cells (h1 = 0 ... a8 = 63): every piece set built
+// from them. Needs the single-bit table (set_initial_position builds it).
+Board board_of_cells(const int cells[64]);
 
 inline Bitboard* piece_board(int code) { return pieceBoards[code_row(code)]; }

@@ -10,6 +10,10 @@ struct BookLine {
 };
 
 constexpr int BOOK_CAPACITY = 8360;
+// The book is in use while gamePly (1 at the start, one more for each half-move made) is at
+// most BOOK_PLIES: it may play any of the game's first BOOK_PLIES half-moves, and follows the
+// BOOK_PLIES - 1 before the last of them.
+constexpr int BOOK_PLIES = 10;
 constexpr int USRPATH_SIZE = 256;  // 255 characters and the terminating zero
 
 extern BookLine bookLines[BOOK_CAPACITY];

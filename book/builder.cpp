@@ -282,7 +282,7 @@ int make_book(const char* gameFile, const char* outputFile, int startLine) {
         return 0;
     }
     bool cut = false;
-    while (lineNumber < startLine - 1) {
+    while (lineNumber + 1 < startLine) {  // not startLine - 1, which overflows for INT_MIN
         if (next_char(in) == EOF) {
             cut = true;
             break;

@@ -16,6 +16,7 @@
 #include "frontend/new_game.h"
 #include "frontend/notation.h"
 #include "frontend/session.h"
+#include "movegen/check.h"
 #include "search/driver.h"
 #include "search/settings.h"
 
@@ -188,7 +189,7 @@ void computer_move() {
         server_move(sideToMove);
     } else {
         int before = game_steps_made();
-        if (!(bookEnabled && gamePly <= 10 && play_from_book())) play_engine_move(sideToMove);
+        if (!(bookEnabled && gamePly <= BOOK_PLIES && play_from_book())) play_engine_move(sideToMove);
         if (game_steps_made() > before) record_game_move(sideToMove, game_steps_made() - before);
         sideToMove = 1 - sideToMove;
     }

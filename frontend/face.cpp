@@ -15,6 +15,7 @@
 #include "frontend/display.h"
 #include "frontend/new_game.h"
 #include "frontend/search_output.h"
+#include "frontend/session.h"
 #include "frontend/uci.h"
 #include "movegen/tables.h"
 #include "search/report.h"
@@ -95,7 +96,7 @@ static bool is_uci_line() {
 void start_interface() {
     forceMode = 0;
     interfaceMode = 0;
-    timeLeft = 12000;
+    timeLeft = DEFAULT_CLOCK;
     gamePly = 1;
     std::signal(SIGINT, SIG_IGN);
     std::fflush(stdout);

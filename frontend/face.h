@@ -1,8 +1,6 @@
 // frontend/face.h: the program's entry, its options and command loop.
 #pragma once
 
-#include "frontend/session.h"
-
 extern int bookStartLine;  // the number after "-makebook"
 
 int engine_main(int argc, char** argv);

@@ -12,7 +12,6 @@
 #include "eval/piece_square.h"
 #include "frontend/game_record.h"
 #include "frontend/session.h"
-#include "movegen/tables.h"
 #include "search/alpha_beta.h"
 #include "search/driver.h"
 #include "search/transposition.h"
@@ -24,7 +23,6 @@ void clear_game_position() {
     history_clear();
     board = Board{};
     set_initial_position();
-    init_castle_masks();  // the castling fields' start values
     gamePly = 1;
     clear_fen_clocks();
     clear_game_record();
@@ -46,7 +44,7 @@ void start_new_game() {
     searchScore = 0;
     std::memset(usrpath, 0, sizeof usrpath);
     bookEnabled = bookWanted;
-    timeLeft = 12000;
+    timeLeft = DEFAULT_CLOCK;
 }
 
 void start_game_from(const FenPosition& position) {

@@ -14,6 +14,7 @@
 #include "frontend/game_record.h"
 #include "frontend/session.h"
 #include "movegen/check.h"
+#include "movegen/legal.h"
 #include "movegen/movelist.h"
 #include "search/driver.h"
 #include "search/settings.h"
@@ -42,8 +43,8 @@ struct CastlingKing {
     int shortCode, longCode;    // and the castlings they stand for
 };
 static constexpr CastlingKing CASTLING_KINGS[2] = {
-    {3, KING, 1, 5, WHITE_SHORT_CASTLE, WHITE_LONG_CASTLE},
-    {59, -KING, 57, 61, BLACK_SHORT_CASTLE, BLACK_LONG_CASTLE},
+    {E1, KING, 1, 5, WHITE_SHORT_CASTLE, WHITE_LONG_CASTLE},
+    {E8, -KING, 57, 61, BLACK_SHORT_CASTLE, BLACK_LONG_CASTLE},
 };
 
 // Only the king's own move from its start square to g or c becomes a castling: a knight,
@@ -64,13 +65,6 @@ static bool is_listed(int side, int from, int to) {
     return false;
 }
 
-static bool leaves_king_attacked(int side, int from, int to) {
-    make_move(side, from, to);
-    bool attacked = in_check(side) != 0;
-    unmake_move(side);
-    return attacked;
-}
-
 static bool same_colour(int a, int b) { return (a > 0 && b > 0) || (a < 0 && b < 0); }
 
 // A move the generator does not list is still played, unless the position record could not
@@ -87,8 +81,8 @@ static bool can_make_unlisted(int from, int to) {
 }
 
 int is_legal_move(int side, int from, int to) {
-    bool refused = is_listed(side, from, to) ? leaves_king_attacked(side, from, to)
-                                             : !can_make_unlisted(from, to);
+    bool refused = !move_is_legal(side, from, to) &&
+                   (is_listed(side, from, to) || !can_make_unlisted(from, to));
     if (refused) {
         std::printf("Illegal move: %s\n", inputLine);
         return 0;
@@ -158,7 +152,7 @@ bool parse_user_move() {
     record_game_move(side, steps + 1);
     sideToMove = 1 - sideToMove;
     if (interfaceMode == 0) print_board(board.currBoard);
-    if (bookEnabled && gamePly <= 10) add_to_usrpath(inputLine, 1 - sideToMove);
+    if (bookEnabled && gamePly <= BOOK_PLIES) add_to_usrpath(inputLine, 1 - sideToMove);
     return true;
 }
 
@@ -172,7 +166,7 @@ static int castling_by_the_rules(int side, int code) {
     int both = side == 0 ? WHITE_BOTH_CASTLES : BLACK_BOTH_CASTLES;
     if (rights != code && rights != both) return 0;
     bool longSide = code == WHITE_LONG_CASTLE || code == BLACK_LONG_CASTLE;
-    int king = side == 0 ? 3 : 59;
+    int king = side == 0 ? E1 : E8;
     int step = longSide ? 1 : -1;
     Bitboard path = singleBit[king] | singleBit[king + step] | singleBit[king + 2 * step];
     if ((attacked_squares(side) & path) != 0 || !castling_pieces_ready(code)) return 0;
@@ -188,7 +182,7 @@ int play_exact_move(const char* text, int side) {
     if (undoTop + 1 + 1 > GAME_PLY_LIMIT) return 0;
     int from = square_of(text[0], text[1]);
     int piece = board.currBoard[from];
-    if (piece == 0 || (piece > 0) != (side == 0)) return 0;
+    if (piece == EMPTY || (piece > 0) != (side == 0)) return 0;
     int to;
     decode_move_text(text, &from, &to);
 
@@ -210,7 +204,7 @@ int play_exact_move(const char* text, int side) {
     }
     map_castling(from, &from, &to);
     if (from == CASTLING && !is_listed(side, from, to)) return castling_by_the_rules(side, to);
-    if (!is_listed(side, from, to) || leaves_king_attacked(side, from, to)) return 0;
+    if (!move_is_legal(side, from, to)) return 0;
     return make_move(side, from, to) ? 1 : 0;
 }
 
@@ -240,7 +234,7 @@ int play_book_move(const char* text) {
     int from, to;
     if (!decode_move_text(inputLine, &from, &to)) return 0;
     map_castling(from, &from, &to);
-    if (!is_listed(sideToMove, from, to) || leaves_king_attacked(sideToMove, from, to)) return 0;
+    if (!move_is_legal(sideToMove, from, to)) return 0;
     echo_move(from, to);
     print_engine_move(from, to);
     make_move(sideToMove, from, to);

@@ -60,7 +60,15 @@ static void print_iteration(int depth, int score, int elapsed, std::int64_t node
 }
 
 const SearchReporter printedReports = {
-    print_resign,          print_endgame_mode, print_budget,      print_forced_move,
-    print_ordered_move,    print_empty_move_list, print_root_move, print_root_result,
-    print_fail_high,       print_fail_low,     print_iteration,
+    .resign = print_resign,
+    .endgame_mode = print_endgame_mode,
+    .budget = print_budget,
+    .forced_move = print_forced_move,
+    .ordered_move = print_ordered_move,
+    .empty_move_list = print_empty_move_list,
+    .root_move = print_root_move,
+    .root_result = print_root_result,
+    .fail_high = print_fail_high,
+    .fail_low = print_fail_low,
+    .iteration = print_iteration,
 };

@@ -19,4 +19,5 @@ extern int clientMode;
 extern char serverName[SERVER_NAME_SIZE];
 extern int bookEnabled;                 // the book is consulted (until it has no move)
 extern int timeLeft;                    // engine's clock in centiseconds, from "time"
+constexpr int DEFAULT_CLOCK = 12000;    // timeLeft at start-up and after "new": two minutes
 extern int positionsOption;             // -fen: "setboard" and "new" start games in this process

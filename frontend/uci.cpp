@@ -255,7 +255,7 @@ static const char* play_game_moves(char** moves, int count, int first, bool* ful
 // The book's path is the game's first moves, as the xboard mode builds it move by move.
 static void rebuild_usrpath() {
     std::memset(usrpath, 0, sizeof usrpath);
-    for (int i = 0; i < gameMoveCount && i < 9; i++) extend_usrpath(gameMoves[i].text, gameMoves[i].side);
+    for (int i = 0; i < gameMoveCount && i < BOOK_PLIES - 1; i++) extend_usrpath(gameMoves[i].text, gameMoves[i].side);
 }
 
 static bool same_moves(char** moves, int count) {
@@ -555,7 +555,7 @@ static void go(int first) {
     bool bookMayAnswer = !limits.infinite && !limits.ponder && !searchMovesAsked;
     if (no_legal_moves(sideToMove)) {
         only_en_passant(answer);
-    } else if (bookMayAnswer && bookEnabled && gamePly <= 10 && book_answer(answer)) {
+    } else if (bookMayAnswer && bookEnabled && gamePly <= BOOK_PLIES && book_answer(answer)) {
         // Under the xboard clock the book's move counts as a move choice for the budget.
         if (limits.clockGiven[sideToMove] && timeOptions.xboardClock)
             budget_for_book_move(clamp_int(limits.clock[sideToMove] / 10, 0, 2000000000));

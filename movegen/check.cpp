@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "board/fen.h"
 #include "board/make_move.h"
 #include "board/position.h"
 #include "movegen/attacks.h"
@@ -30,8 +31,7 @@ static int entry_bound(Bitboard pawns, Bitboard rooks, Bitboard knights, Bitboar
 // True when a piece of white (attackers 0) or of black reaches a square of `kings`. A
 // slider's ray reaches the king exactly when the king's ray of the same kind reaches the
 // slider, and likewise for knight and king steps; pawns are asked forwards.
-static bool kings_attacked(Bitboard kings, int attackers) {
-    const Board& b = board;
+static bool kings_attacked(const Board& b, Bitboard kings, int attackers) {
     Bitboard pawnReach = attackers == 0 ? white_pawn_attacks(b.wP) : black_pawn_attacks(b.bP);
     if (pawnReach & kings) return true;
     Bitboard straight = attackers == 0 ? b.wR | b.wQ : b.bR | b.bQ;
@@ -57,7 +57,7 @@ int in_check(int side) {
     int bound = attackers == 0 ? entry_bound(b.wP, b.wR, b.wN, b.wB, b.wQ, b.wK)
                                : entry_bound(b.bP, b.bR, b.bN, b.bB, b.bQ, b.bK);
     if (bound <= MAX_MOVES)
-        return kings_attacked(attackers == 0 ? b.bK : b.wK, attackers) ? -1 : 0;
+        return kings_attacked(b, attackers == 0 ? b.bK : b.wK, attackers) ? -1 : 0;
     // Enough pieces to overflow the buffer: the entries past it are never looked at.
     MoveList list;
     list_moves(1 - side, list);
@@ -80,6 +80,19 @@ int no_legal_moves(int side) {
         if (check == 0) return 0;
     }
     return -1;
+}
+
+// Any number of pieces is looked at here: the question is one of the rules, not of what the
+// engine's list would show.
+const char* read_fen(const char* text, FenPosition* out) {
+    FenPosition position;
+    if (const char* error = read_fen_fields(text, &position)) return error;
+    Board placement = board_of_cells(position.cells);
+    int waiting = 1 - position.side;
+    if (kings_attacked(placement, waiting == 0 ? placement.wK : placement.bK, position.side))
+        return "the side not to move is in check";
+    *out = position;
+    return nullptr;
 }
 
 // The pieces of side that shield its king (on square king) from a slider of the opponent:
@@ -128,7 +141,7 @@ int legal_move_count(int side) {
     int bound = attackers == 0 ? entry_bound(b.wP, b.wR, b.wN, b.wB, b.wQ, b.wK)
                                : entry_bound(b.bP, b.bR, b.bN, b.bB, b.bQ, b.bK);
     MoveList list;
-    if (bound > MAX_MOVES || count_bits(kings) != 1 || kings_attacked(kings, attackers)) {
+    if (bound > MAX_MOVES || count_bits(kings) != 1 || kings_attacked(b, kings, attackers)) {
         list_moves(side, list);
         return count_by_making(side, list);
     }

@@ -1,8 +1,15 @@
-// movegen/check.h: check, mate and stalemate predicates over the pseudo-legal lists.
+// movegen/check.h: check, mate and stalemate predicates over the pseudo-legal lists, and the
+// FEN reader that adds the one rule about attacks a position must pass.
 #pragma once
+#include "board/fen.h"
 
 int in_check(int side);        // -1 when the king of side is attacked, else 0
 int no_legal_moves(int side);  // -1 when side has no legal move, else 0; leaves everything as found
 // The number of moves of side that are legal by the test no_legal_moves makes (the king not
 // attacked after the move), found without making most of them.
 int legal_move_count(int side);
+
+// Reads a FEN as read_fen_fields does and refuses, besides, a position where the side not to
+// move is in check. Same contract: nullptr and *out filled, or the reason and *out untouched.
+// Needs the move tables (init_tables); the current board is not looked at.
+const char* read_fen(const char* text, FenPosition* out);

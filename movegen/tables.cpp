@@ -86,10 +86,4 @@ void init_castle_masks() {
                         "........" "........" "........" "........");
     bShortSafe = picture("....xxx." "........" "........" "........"
                          "........" "........" "........" "........");
-    wQRookSq = 7;
-    wKRookSq = 0;
-    bQRookSq = 63;
-    bKRookSq = 56;
-    wQRookMoves = wKRookMoves = wKingMoves = 0;
-    bQRookMoves = bKRookMoves = bKingMoves = 0;
 }

@@ -11,7 +11,7 @@ extern Bitboard knightTable[64];
 extern Bitboard wShortEmpty, wLongEmpty, bShortEmpty, bLongEmpty;
 extern Bitboard wShortSafe, wLongSafe, wBothSafe, bShortSafe, bLongSafe, bBothSafe;
 
-// Puts the start position on the board, builds every table, writes the castling defaults.
+// Puts the start position on the board (its castling fields too) and builds every table.
 void init_tables();
 void init_king_table();
 void init_knight_table();

@@ -10,7 +10,18 @@ static void nothing(int, int, int, int, std::int64_t, int, std::int64_t, std::in
 static void nothing(int, int, int, int) {}
 static void nothing(int, int, int, std::int64_t, int, int) {}
 
-static const SearchReporter silent = {nothing, nothing, nothing, nothing, nothing, nothing,
-                                      nothing, nothing, nothing, nothing, nothing};
+static const SearchReporter silent = {
+    .resign = nothing,
+    .endgame_mode = nothing,
+    .budget = nothing,
+    .forced_move = nothing,
+    .ordered_move = nothing,
+    .empty_move_list = nothing,
+    .root_move = nothing,
+    .root_result = nothing,
+    .fail_high = nothing,
+    .fail_low = nothing,
+    .iteration = nothing,
+};
 
 const SearchReporter* searchReporter = &silent;

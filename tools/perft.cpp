@@ -1,7 +1,8 @@
 // tools/perft.cpp: counts the leaves of the legal-move tree, as a test of the move generator.
 // Usage: zemur-perft DEPTH [MOVE ...]; moves in coordinate text from the start position.
-//        zemur-perft --fen "FEN" DEPTH [MOVE ...]; moves from that position, each one legal
-//        (an en-passant capture among them is made as the engine's front ends make it).
+//        zemur-perft --fen "FEN" DEPTH [MOVE ...]; moves from that position.
+//        Either way each move must be legal where it is played (an en-passant capture among
+//        them is made as the engine's front ends make it); the first that is not ends the run.
 //        zemur-perft --version prints the release's version; --help (or -h) the usage.
 // Prints the leaves under each legal move, their total, then the time and leaves per second.
 #include <chrono>
@@ -77,19 +78,12 @@ int main(int argc, char** argv) {
         }
         apply_fen(position);
         side = position.side;
-        for (int i = first + 1; i < argc; i++) {
-            if (!play_exact_move(argv[i], side)) {
-                std::fprintf(stderr, "zemur-perft: illegal move: %s\n", argv[i]);
-                return 2;
-            }
-            side = 1 - side;
-        }
     }
-    for (int i = first + 1; fen == nullptr && i < argc; i++) {
-        int from, to;
-        if (!decode_move_text(argv[i], &from, &to)) return 2;
-        map_castling(from, &from, &to);
-        if (!make_move(side, from, to)) return 2;
+    for (int i = first + 1; i < argc; i++) {
+        if (!play_exact_move(argv[i], side)) {
+            std::fprintf(stderr, "zemur-perft: illegal move: %s\n", argv[i]);
+            return 2;
+        }
         side = 1 - side;
     }
     auto started = std::chrono::steady_clock::now();

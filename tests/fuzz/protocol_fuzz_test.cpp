@@ -8,7 +8,13 @@
 #include <fstream>
 #include <regex>
 #include <string>
+#include <vector>
 
+#include "board/fen.h"
+#include "board/make_move.h"
+#include "frontend/notation.h"
+#include "movegen/check.h"
+#include "tests/support/board_setup.h"
 #include "tests/support/engine_process.h"
 
 namespace {
@@ -202,6 +208,122 @@ bool ended_cleanly(const EngineRun& run, std::uint64_t seed, const std::string& 
     return !failed;
 }
 
+// A UCI position as a stream sets it: a FEN and the moves played from it.
+struct SentPosition {
+    std::string fen = START_FEN;
+    std::vector<std::string> moves;
+};
+
+// Puts p on the board; the side to move, or -1 when the FEN or one of its moves is refused.
+int set_up(const SentPosition& p) {
+    reset_engine_state();
+    FenPosition position;
+    if (read_fen(p.fen.c_str(), &position) != nullptr) return -1;
+    apply_fen(position);
+    int side = position.side;
+    if (p.moves.size() > std::size_t(GAME_PLY_LIMIT - 2)) return -1;
+    for (const auto& m : p.moves) {
+        if (play_exact_move(m.c_str(), side) == 0) return -1;
+        side = 1 - side;
+    }
+    return side;
+}
+
+// The words of one input line as the engine takes them: the line ends at a zero byte, and
+// spaces, tabs and carriage returns separate words.
+std::vector<std::string> words_of(const std::string& line) {
+    std::vector<std::string> words;
+    std::string word;
+    for (char c : line) {
+        if (c == '\0') break;
+        if (c == ' ' || c == '\t' || c == '\r') {
+            if (!word.empty()) words.push_back(word);
+            word.clear();
+        } else {
+            word += c;
+        }
+    }
+    if (!word.empty()) words.push_back(word);
+    return words;
+}
+
+// The position each "go" of a stream is searched in, in the order the commands come: a
+// "position" command that names a bad FEN or a move that is not legal leaves the position
+// as it was, "ucinewgame" puts back the start, and "quit" ends the stream. Unknown words
+// before a command are passed over, as the engine does.
+std::vector<SentPosition> positions_at_go(const std::string& input) {
+    static const char* const commands[] = {"uci", "debug", "isready", "setoption", "register",
+                                           "ucinewgame", "position", "go", "stop", "ponderhit",
+                                           "quit"};
+    std::vector<SentPosition> result;
+    SentPosition current;
+    std::size_t start = 0;
+    while (start < input.size()) {
+        std::size_t end = input.find('\n', start);
+        if (end == std::string::npos) end = input.size();
+        std::vector<std::string> w = words_of(input.substr(start, end - start));
+        start = end + 1;
+        std::size_t i = 0;
+        auto is_command = [&](const std::string& word) {
+            for (const char* c : commands)
+                if (word == c) return true;
+            return false;
+        };
+        while (i < w.size() && !is_command(w[i])) i++;
+        if (i == w.size()) continue;
+        const std::string& command = w[i++];
+        if (command == "quit") break;
+        if (command == "ucinewgame") current = SentPosition{};
+        if (command == "go") result.push_back(current);
+        if (command != "position" || i == w.size()) continue;
+        SentPosition next;
+        if (w[i] == "fen") {
+            next.fen.clear();
+            for (i++; i < w.size() && w[i] != "moves"; i++) next.fen += (next.fen.empty() ? "" : " ") + w[i];
+        } else if (w[i] == "startpos") {
+            i++;
+        } else {
+            continue;
+        }
+        if (i < w.size() && w[i] == "moves")
+            next.moves.assign(w.begin() + std::ptrdiff_t(i) + 1, w.end());
+        if (set_up(next) >= 0) current = next;
+    }
+    return result;
+}
+
+// Every "bestmove" is a legal move in the position its "go" was sent in, or the null move
+// where there is none; the answers come in the order of the "go" commands, and a stream that
+// quits during a search leaves the later ones unanswered.
+void expect_legal_answers(const std::string& input, const std::string& out, std::uint64_t seed) {
+    std::vector<SentPosition> asked = positions_at_go(input);
+    std::size_t k = 0;
+    for (const auto& line : lines_of(out)) {
+        if (line.rfind("bestmove ", 0) != 0) continue;
+        ASSERT_LT(k, asked.size()) << "seed " << seed << ": more answers than \"go\" commands";
+        const SentPosition& p = asked[k++];
+        std::string where = p.fen;
+        for (const auto& m : p.moves) where += " " + m;
+        int side = set_up(p);
+        ASSERT_GE(side, 0) << "seed " << seed << ": " << where;
+        std::string answer = line.substr(9), ponder;
+        if (answer.find(" ponder ") != std::string::npos) {
+            ponder = answer.substr(answer.find(" ponder ") + 8);
+            answer.erase(answer.find(" ponder "));
+        }
+        if (answer == "0000") {
+            EXPECT_NE(no_legal_moves(side), 0) << "seed " << seed << ": null move in " << where;
+        } else {
+            int steps = play_exact_move(answer.c_str(), side);
+            EXPECT_GT(steps, 0) << "seed " << seed << ": " << line << " in " << where;
+            // The reply to ponder on is legal after the answer.
+            if (steps > 0 && !ponder.empty())
+                EXPECT_GT(play_exact_move(ponder.c_str(), 1 - side), 0)
+                    << "seed " << seed << ": " << line << " in " << where;
+        }
+    }
+}
+
 class ProtocolFuzz : public ::testing::TestWithParam<int> {};
 
 constexpr int STREAMS_PER_SHARD = 24;
@@ -219,7 +341,7 @@ TEST_P(ProtocolFuzz, HostileStreamsEndCleanly) {
 
 class UciFuzz : public ::testing::TestWithParam<int> {};
 
-// In UCI mode every answer to "go" must also be a move text or the null move.
+// In UCI mode every answer to "go" must also be legal where it was asked.
 TEST_P(UciFuzz, HostileStreamsEndCleanly) {
     for (int i = 0; i < STREAMS_PER_SHARD; i++) {
         std::uint64_t seed = 500000 + std::uint64_t(GetParam()) * 1000 + std::uint64_t(i);
@@ -229,13 +351,7 @@ TEST_P(UciFuzz, HostileStreamsEndCleanly) {
         setup.files["zemurbook.txt"] = "1e2e4e7e5 g1f3b8c6\n0d2d4d7d5\n";
         auto run = run_engine({"-uci"}, input, setup);
         if (!ended_cleanly(run, seed, input)) return;
-        for (const auto& line : lines_of(run.out)) {
-            if (line.rfind("bestmove ", 0) == 0) {
-                static const std::regex ANSWER(
-                    "bestmove ([a-h][1-8][a-h][1-8][rnbq]?( ponder [a-h][1-8][a-h][1-8][rnbq]?)?|0000)");
-                EXPECT_TRUE(std::regex_match(line, ANSWER)) << line;
-            }
-        }
+        expect_legal_answers(input, run.out, seed);
     }
 }
 

@@ -118,6 +118,14 @@ TEST(Builder, StartLineSkipsTheLinesBeforeIt) {
         {"40", std::string(RUY_LOPEZ_LINE) + "\n", std::string("1, 41: ") + RUY_LOPEZ_LINE + "\n"},
         {"42", "", ""},
         {"500", "", ""},  // beyond the end of the file
+        // A start before the first line starts there, down to the int range's end (and a
+        // number past it, which stops at that end).
+        {"-7", both, std::string("1, 4: ") + SCANDINAVIAN_LINE + "\n2, 41: " + RUY_LOPEZ_LINE + "\n"},
+        {"-2147483648", both,
+         std::string("1, 4: ") + SCANDINAVIAN_LINE + "\n2, 41: " + RUY_LOPEZ_LINE + "\n"},
+        {"-99999999999999999999", both,
+         std::string("1, 4: ") + SCANDINAVIAN_LINE + "\n2, 41: " + RUY_LOPEZ_LINE + "\n"},
+        {"2147483647", "", ""},
     };
     for (const auto& c : cases) {
         auto run = build(games, c.start);

@@ -68,6 +68,9 @@ TEST(Commands, DispatchTableReplies) {
     const ReplyCase cases[] = {
         {"time sets the clock", "time 300\n", "z Time left =300\n"},
         {"time with spaces and a sign", "time   -7\n", "z Time left =-7\n"},
+        {"time past either end of the int range stops there",
+         "time 99999999999999999999\ntime -99999999999999999999\ntime 2147483648\n",
+         "z Time left =2147483647\nz Time left =-2147483648\nz Time left =2147483647\n"},
         {"time without a number is unknown", "time\n", "Error (unknown command): time\n"},
         {"time with a word is unknown", "time abc\n", "Error (unknown command): time abc\n"},
         {"otim is silent", "otim 4000\n", ""},
@@ -109,6 +112,8 @@ TEST(Commands, DispatchTableReplies) {
         {"ping", "ping 7\n", "pong 7\n"},
         {"ping in force mode", "force\nping 12\n", "pong 12\n"},
         {"ping reads the number after its first word", "pingpong 5\n", "pong 5\n"},
+        {"ping past either end of the int range stops there",
+         "ping 99999999999999999999\nping -2147483649\n", "pong 2147483647\npong -2147483648\n"},
         {"ping without a number", "ping\n", "pong 0\n"},
         {"ping with a word", "ping x\n", "pong 0\n"},
         {"zemur_server: go plays nothing and keeps the side", "zemur_server\ngo\ngo\n",
@@ -121,6 +126,17 @@ TEST(Commands, DispatchTableReplies) {
          "Error (unknown command): accepted done\nError (unknown command): result 1-0 {x}\n"},
     };
     expect_replies(cases, sizeof cases / sizeof *cases);
+}
+
+// The clock at either end of the int range, or empty, still gives one move: the budget and
+// the time limit are worked out without overflow (the sanitizer build stops on one).
+TEST(Commands, ExtremeClocksStillGiveAMove) {
+    for (const char* clock : {"2147483647", "-2147483648", "0"}) {
+        auto run = run_engine({"-xbook"}, std::string("xboard\ntime ") + clock + "\ngo\nquit\n");
+        EXPECT_EQ(run.exitStatus, 0) << clock;
+        EXPECT_EQ(run.err, "") << clock;
+        EXPECT_EQ(count_move_lines(run.out), 1) << clock << "\n" << run.out;
+    }
 }
 
 // "quit" and "zemur_client" end the run: nothing after them is read.

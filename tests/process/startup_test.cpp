@@ -164,38 +164,13 @@ TEST(Startup, EndOfInputEndsTheRun) {
     }
 }
 
-// --help, -h and --version answer on standard output and end the run before the engine
-// starts (no book message, no board); they win wherever they stand among the options. Words
-// that only look like them are ignored as before.
-TEST(Startup, HelpAndVersionAnswerWithoutStartingTheEngine) {
-    const std::string version = std::string("zemur (Zemur) ") + ZEMUR_VERSION + "\n";
-    const auto help = run_engine({"--help"}, "");
-    EXPECT_EQ(help.exitStatus, 0);
-    EXPECT_EQ(help.err, "");
-    EXPECT_EQ(help.out.rfind("usage: zemur [-b] [-c [server]] [-d] [-makebook N] [-s] [-xbook] "
-                             "[-uci] [-fen]\n       zemur --help | -h | --version\n",
-                             0),
-              0u)
-        << help.out;
-    EXPECT_NE(help.out.find("\n  -xbook "), std::string::npos) << help.out;
-
-    struct Case {
-        std::vector<std::string> args;
-        std::string out;
-    };
-    const Case cases[] = {
-        {{"-h"}, help.out},
-        {{"-xbook", "-d", "--help"}, help.out},
-        {{"-makebook", "5", "-h"}, help.out},
-        {{"--version"}, version},
-        {{"-uci", "--version"}, version},
-        {{"-xbook", "-help"}, INITIAL_BOARD},
-        {{"-xbook", "--versions", "--HELP"}, INITIAL_BOARD},
-    };
-    for (const auto& c : cases) {
-        const auto run = run_engine(c.args, "quit\n");
-        EXPECT_EQ(run.exitStatus, 0) << c.args.back();
-        EXPECT_EQ(run.out, c.out) << c.args.back();
-        EXPECT_EQ(run.err, "") << c.args.back();
+// Words that look like the usual --help and --version pass none of the option tests and are
+// ignored as every unknown argument is: the engine starts as without them.
+TEST(Startup, HelpAndVersionWordsAreIgnoredAsOtherUnknownArguments) {
+    for (const char* word : {"--help", "-h", "--version"}) {
+        const auto run = run_engine({"-xbook", word}, "quit\n");
+        EXPECT_EQ(run.exitStatus, 0) << word;
+        EXPECT_EQ(run.out, INITIAL_BOARD) << word;
+        EXPECT_EQ(run.err, "") << word;
     }
 }

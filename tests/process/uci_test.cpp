@@ -11,6 +11,7 @@
 #include "board/fen.h"
 #include "board/make_move.h"
 #include "frontend/notation.h"
+#include "movegen/check.h"
 #include "tests/support/board_setup.h"
 #include "tests/support/engine_process.h"
 
@@ -34,9 +35,9 @@ const char* const HANDSHAKE =
 
 // Whether text is a legal move in the position given by fen.
 bool legal_in(const std::string& fen, const std::string& text) {
+    reset_engine_state();
     FenPosition position;
     if (read_fen(fen.c_str(), &position) != nullptr) return false;
-    reset_engine_state();
     apply_fen(position);
     int steps = play_exact_move(text.c_str(), position.side);
     for (int i = 0; i < steps; i++) unmake_move(position.side);

@@ -57,10 +57,19 @@ void on_iteration(int depth, int score, int, std::int64_t nodes, int from, int t
     record("iteration %d %d %" PRId64 " %d %d", depth, score, nodes, from, to);
 }
 
-const SearchReporter recorder = {on_resign,       on_endgame_mode,    on_budget,
-                                 on_forced_move,  on_ordered_move,    on_empty_move_list,
-                                 on_root_move,    on_root_result,     on_fail_high,
-                                 on_fail_low,     on_iteration};
+const SearchReporter recorder = {
+    .resign = on_resign,
+    .endgame_mode = on_endgame_mode,
+    .budget = on_budget,
+    .forced_move = on_forced_move,
+    .ordered_move = on_ordered_move,
+    .empty_move_list = on_empty_move_list,
+    .root_move = on_root_move,
+    .root_result = on_root_result,
+    .fail_high = on_fail_high,
+    .fail_low = on_fail_low,
+    .iteration = on_iteration,
+};
 
 class Decisions : public testing::Test {
 protected:

@@ -17,6 +17,7 @@
 #include "board/make_move.h"
 #include "frontend/face.h"
 #include "frontend/notation.h"
+#include "frontend/session.h"
 #include "movegen/check.h"
 #include "search/alpha_beta.h"
 #include "search/clock.h"

@@ -7,6 +7,7 @@
 #include "board/fen.h"
 #include "board/make_move.h"
 #include "board/position.h"
+#include "movegen/check.h"
 #include "movegen/movelist.h"
 #include "tests/support/board_setup.h"
 
@@ -14,9 +15,9 @@ namespace {
 
 // Reads, applies and writes back a FEN; the text written, or the reader's complaint.
 std::string round_trip(const char* text) {
+    reset_engine_state();
     FenPosition position;
     if (const char* error = read_fen(text, &position)) return std::string("refused: ") + error;
-    reset_engine_state();
     apply_fen(position);
     char out[FEN_TEXT_SIZE];
     write_fen(position.side, out);
@@ -60,6 +61,7 @@ TEST(Fen, FourFieldsTakeTheStartClocks) {
 }
 
 TEST(Fen, BadPositionsAreRefusedWithTheirReason) {
+    reset_engine_state();
     struct Case { const char* fen; const char* reason; };
     const Case cases[] = {
         {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP w KQkq - 0 1", "the placement does not have 8 ranks"},
@@ -118,9 +120,35 @@ TEST(Fen, BadPositionsAreRefusedWithTheirReason) {
     }
 }
 
+// Only the side not to move may not be in check: every kind of attacker counts, a blocked
+// ray or a pawn's step does not, nor does a piece of the king's own colour; a placement with
+// more pieces than the engine's move list holds is judged the same way.
+TEST(Fen, CheckRuleLooksAtEveryAttacker) {
+    reset_engine_state();
+    struct Case { const char* fen; bool refused; };
+    const Case cases[] = {
+        {"4k3/8/8/8/8/8/8/q3K3 b - - 0 1", true},           // queen along the rank
+        {"4k3/8/8/8/7q/8/8/4K3 b - - 0 1", true},           // queen on the diagonal
+        {"8/8/8/8/8/8/4k3/4K3 b - - 0 1", true},            // the kings side by side
+        {"k7/8/8/8/8/8/QQQQQQQQ/QQQQQQQK w - - 0 1", true},  // fifteen queens
+        {"4k3/8/8/8/8/8/8/r2BK3 b - - 0 1", false},          // the rook's ray is blocked
+        {"4k3/8/8/8/8/8/4p3/4K3 b - - 0 1", false},          // a pawn attacks sideways only
+        {"4k3/8/8/8/8/8/8/4K2R b - - 0 1", false},           // white's own rook
+        {"4k3/8/8/8/8/8/8/4K2r w - - 0 1", false},           // the side to move may be in check
+        {"k7/8/8/8/8/8/1QQQQQQQ/1QQQQQQK b - - 0 1", false},
+    };
+    for (const auto& c : cases) {
+        FenPosition position;
+        const char* error = read_fen(c.fen, &position);
+        if (c.refused) EXPECT_STREQ(error, "the side not to move is in check") << c.fen;
+        else EXPECT_EQ(error, nullptr) << c.fen << ": " << error;
+    }
+}
+
 // The move number and the side make gamePly, which decides the book, the opening cap and
 // the random noise.
 TEST(Fen, MoveNumberSetsGamePly) {
+    reset_engine_state();
     struct Case { const char* fen; int gamePly; };
     const Case cases[] = {
         {"4k3/8/8/8/8/8/8/4K3 w - - 0 1", 1},
@@ -142,6 +170,7 @@ TEST(Fen, MoveNumberSetsGamePly) {
 // counts as moved, so castling opens nowhere else, and moving a rook away and back does not
 // bring its right back.
 TEST(Fen, CastlingRightsBecomeTheCastlingFields) {
+    reset_engine_state();
     struct Case { const char* rights; int white; int black; };
     const Case cases[] = {
         {"KQkq", WHITE_BOTH_CASTLES, BLACK_BOTH_CASTLES},
@@ -172,6 +201,7 @@ TEST(Fen, CastlingRightsBecomeTheCastlingFields) {
 // After moves, the FEN comes from the board: the en-passant square of the last double step,
 // the half-move clock counted from the applied one, and the move number.
 TEST(Fen, WrittenAfterMoves) {
+    reset_engine_state();
     struct Case { const char* start; std::initializer_list<const char*> moves; int side; const char* fen; };
     const Case cases[] = {
         {START_FEN, {"e2e4"}, 1, "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1"},

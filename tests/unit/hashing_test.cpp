@@ -10,6 +10,7 @@
 #include "board/position.h"
 #include "board/random.h"
 #include "frontend/face.h"
+#include "frontend/session.h"
 #include "movegen/movelist.h"
 #include "tests/support/board_setup.h"
 

@@ -454,11 +454,12 @@ TEST(MoveList, KingCaptureIsListed) {
 TEST(MoveList, NoEnPassantEvenAfterADoublePush) {
     reset_engine_state();
     play_moves({"e2e4", "a7a6", "e4e5", "d7d5"});
+    // The e5 pawn's entries are exactly its push: no capture onto d6, and the push is there.
     MoveList list = get_moves(0);
-    for (int i = 0; i < list.count; i++) {
-        if (list.moves[i].from != sq("e5")) continue;
-        EXPECT_EQ(list.moves[i].to, sq("e6")) << "only the push";
-    }
+    std::vector<int> targets;
+    for (int i = 0; i < list.count; i++)
+        if (list.moves[i].from == sq("e5")) targets.push_back(list.moves[i].to);
+    EXPECT_EQ(targets, std::vector<int>{sq("e6")});
 }
 
 TEST(MoveList, StopsAt256Entries) {

@@ -9,6 +9,7 @@
 #include "board/position.h"
 #include "frontend/face.h"
 #include "frontend/notation.h"
+#include "frontend/session.h"
 #include "search/settings.h"
 #include "tests/support/board_setup.h"
 #include "tests/support/diagram.h"

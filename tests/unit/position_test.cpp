@@ -96,3 +96,46 @@ TEST(Position, SetInitialPositionGoesThroughInitTables) {
     EXPECT_EQ(wQRookSq, 7);
     EXPECT_EQ(bKRookSq, 56);
 }
+
+TEST(Position, SetInitialPositionWritesTheCastlingDefaults) {
+    // Whatever the board and the castling fields held before: a new game starts from here.
+    reset_engine_state();
+    board.currBoard[20] = QUEEN;
+    board.wQ |= singleBit[20];
+    wQRookSq = -8;
+    wKRookSq = 5;
+    bQRookSq = 11;
+    bKRookSq = ~56;
+    wQRookMoves = wKRookMoves = wKingMoves = 3;
+    bQRookMoves = bKRookMoves = bKingMoves = -1;
+    set_initial_position();
+    EXPECT_EQ(placement_of_board(), "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR");
+    EXPECT_EQ(board.wQ, 0x10u);
+    EXPECT_EQ(wQRookSq, 7);
+    EXPECT_EQ(wKRookSq, 0);
+    EXPECT_EQ(bQRookSq, 63);
+    EXPECT_EQ(bKRookSq, 56);
+    for (int count : {wQRookMoves, wKRookMoves, wKingMoves, bQRookMoves, bKRookMoves, bKingMoves})
+        EXPECT_EQ(count, 0);
+}
+
+TEST(Position, BoardOfCellsBuildsEverySet) {
+    // White king e1, pawn h2; black king e8, queen a8: the current board is not touched.
+    reset_engine_state();
+    int cells[64] = {};
+    cells[sq("e1")] = KING;
+    cells[sq("h2")] = PAWN;
+    cells[sq("e8")] = -KING;
+    cells[sq("a8")] = -QUEEN;
+    Board b = board_of_cells(cells);
+    EXPECT_EQ(b.wK, 0x8u);
+    EXPECT_EQ(b.wP, 0x100u);
+    EXPECT_EQ(b.bK, 0x0800000000000000ull);
+    EXPECT_EQ(b.bQ, 0x8000000000000000ull);
+    for (Bitboard set : {b.wR, b.wN, b.wB, b.wQ, b.bP, b.bR, b.bN, b.bB}) EXPECT_EQ(set, 0u);
+    EXPECT_EQ(b.w, 0x108u);
+    EXPECT_EQ(b.b, 0x8800000000000000ull);
+    EXPECT_EQ(b.occupied, 0x8800000000000108ull);
+    for (int s = 0; s < 64; s++) EXPECT_EQ(b.currBoard[s], cells[s]) << s;
+    EXPECT_EQ(placement_of_board(), "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR");
+}

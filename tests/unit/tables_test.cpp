@@ -86,24 +86,6 @@ TEST(Tables, CastlingMasks) {
     EXPECT_EQ(bBothSafe, squares({"b8", "c8", "d8", "e8", "f8", "g8"}));
 }
 
-TEST(Tables, CastlingDefaultsInInitOrder) {
-    // init_castle_masks writes the defaults whatever the fields held before.
-    reset_engine_state();
-    wQRookSq = -8;
-    wKRookSq = 5;
-    bQRookSq = 11;
-    bKRookSq = ~56;
-    wQRookMoves = wKRookMoves = wKingMoves = 3;
-    bQRookMoves = bKRookMoves = bKingMoves = -1;
-    init_castle_masks();
-    EXPECT_EQ(wQRookSq, 7);
-    EXPECT_EQ(wKRookSq, 0);
-    EXPECT_EQ(bQRookSq, 63);
-    EXPECT_EQ(bKRookSq, 56);
-    for (int count : {wQRookMoves, wKRookMoves, wKingMoves, bQRookMoves, bKRookMoves, bKingMoves})
-        EXPECT_EQ(count, 0);
-}
-
 TEST(Tables, InitTablesIsRepeatableAndBuildsEveryTable) {
     // A second init_tables on a cleared board gives exactly the same tables.
     reset_engine_state();
