@@ -119,7 +119,10 @@ inline Bitboard piece_targets(int side, int kind, int from) {
 // castlings; false, with nothing appended, once everything is listed. Pawns come one at a
 // time; a pawn whose moves reach the last rank lists each target four times, the target
 // moved on by (promoted piece - PAWN) ranks naming the promotion.
-inline bool generate_next(int side, MoveList& list, GenerationCursor& cursor) {
+// Written into each caller: it runs once per piece, and the call would cost a good part of
+// a piece's work.
+[[gnu::always_inline]] inline bool generate_next(int side, MoveList& list,
+                                                 GenerationCursor& cursor) {
     const int sign = side == 0 ? 1 : -1;  // piece codes of side are sign * PAWN and so on
     while (cursor.pieces == 0) {
         if (cursor.kind >= CASTLING_STAGE) {
