@@ -16,6 +16,7 @@
 #include "frontend/new_game.h"
 #include "frontend/search_output.h"
 #include "frontend/uci.h"
+#include "frontend/worker_commands.h"
 #include "movegen/tables.h"
 #include "search/report.h"
 #include "search/settings.h"
@@ -65,6 +66,9 @@ void parse_options(int argc, char** argv) {
 }
 
 int engine_main(int argc, char** argv) {
+    // A testing framework's "bench" and "genfens" come as the first argument and end the run.
+    int workerStatus;
+    if (run_worker_command(argc, argv, &workerStatus)) return workerStatus;
     faultHandler = panic_dump;
     searchReporter = &printedReports;
     parse_options(argc, argv);
