@@ -247,13 +247,12 @@ ifdef EXE
 .DEFAULT_GOAL := exe
 endif
 EXE_BUILD ?= build-exe
-EXE_CMAKE_OPTIONS ?=
 exe_compilers = $(if $(filter-out default,$(origin CXX)),-DCMAKE_CXX_COMPILER=$(CXX)) \
 	$(if $(filter-out default,$(origin CC)),-DCMAKE_C_COMPILER=$(CC))
 .PHONY: exe clean-exe
 exe:
 	@test -n "$(EXE)" || { echo "usage: make EXE=path (the engine, built as a testing framework's worker builds it)" >&2; exit 2; }
-	cmake -S . -B $(EXE_BUILD) -DCMAKE_BUILD_TYPE=Release -DZEMUR_TESTS=OFF $(exe_compilers) $(EXE_CMAKE_OPTIONS) >$(EXE_BUILD).log 2>&1 || { cat $(EXE_BUILD).log; exit 1; }
+	cmake -S . -B $(EXE_BUILD) -DCMAKE_BUILD_TYPE=Release -DZEMUR_TESTS=OFF $(exe_compilers) >$(EXE_BUILD).log 2>&1 || { cat $(EXE_BUILD).log; exit 1; }
 	cmake --build $(EXE_BUILD) -j $(JOBS) --target zemur
 	@mkdir -p $(dir $(abspath $(EXE)))
 	cp $(EXE_BUILD)/zemur $(abspath $(EXE))

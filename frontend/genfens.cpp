@@ -1,6 +1,7 @@
 // frontend/genfens.cpp: drawing, playing out and filtering the random openings.
 #include "frontend/genfens.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -125,8 +126,9 @@ const char* read_genfens_request(const char* text, GenfensRequest* out) {
     if (*end || end == words[1] || count < 1 || count > GENFENS_MAX_COUNT)
         return "N must be a number from 1 to 100000";
     if (words[3][0] == '-') return "S must be a number from 0 to 18446744073709551615";
+    errno = 0;
     unsigned long long seed = std::strtoull(words[3], &end, 10);
-    if (*end || end == words[3]) return "S must be a number from 0 to 18446744073709551615";
+    if (*end || end == words[3] || errno == ERANGE) return "S must be a number from 0 to 18446744073709551615";
     out->count = int(count);
     out->seed = seed;
     if (std::strcmp(book, "None") == 0)
