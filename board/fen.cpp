@@ -132,7 +132,10 @@ static const char* read_castling(const char* text, const int cells[64], bool cas
     static const int kingCode[4] = {KING, KING, -KING, -KING};
     if (std::strcmp(text, "-") == 0) return nullptr;
     for (const char* p = text; *p; p++) {
-        const char* at = std::strchr(letters, *p);
+        // Some GUIs name a right by its rook's file (H and A for the two rooks of the start
+        // position, the Shredder form); here the rooks stand on those files or nowhere.
+        char letter = *p == 'H' ? 'K' : *p == 'A' ? 'Q' : *p == 'h' ? 'k' : *p == 'a' ? 'q' : *p;
+        const char* at = letter == '\0' ? nullptr : std::strchr(letters, letter);
         if (at == nullptr) return "the castling field holds a letter other than KQkq";
         int i = int(at - letters);
         if (castling[i]) return "the castling field names a right twice";
@@ -257,7 +260,7 @@ int en_passant_square() {
     return -1;
 }
 
-static int half_moves_now() {
+int half_move_clock() {
     int count = 0;
     for (int i = undoTop; i >= 0; i--) {
         const UndoRecord& rec = undoStack[i];
@@ -304,6 +307,6 @@ void write_fen(int side, char out[FEN_TEXT_SIZE]) {
     int ep = en_passant_square();
     char square[3] = "-";
     if (ep >= 0) write_square(square, ep);
-    std::snprintf(out + n, std::size_t(FEN_TEXT_SIZE - n), "%s %d %d", square, half_moves_now(),
+    std::snprintf(out + n, std::size_t(FEN_TEXT_SIZE - n), "%s %d %d", square, half_move_clock(),
                   (gamePly - 1) / 2 + 1);
 }

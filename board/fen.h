@@ -19,7 +19,8 @@ constexpr int FEN_TEXT_SIZE = 100;  // the longest FEN written, with its termina
 
 extern const char* const START_FEN;
 
-// Reads text (four or six fields separated by spaces; the clock fields default to 0 and 1).
+// Reads text (four or six fields separated by spaces; the clock fields default to 0 and 1;
+// castling rights as KQkq, or as the rooks' files HAha).
 // Returns nullptr when it holds a position the engine can play from, else a short text that
 // says what is wrong; *out is filled only on success.
 const char* read_fen(const char* text, FenPosition* out);
@@ -36,6 +37,10 @@ void clear_fen_clocks();
 // The square an en-passant capture would land on now: behind the pawn the last move stepped
 // two squares, or the applied FEN's square while no move has been made since; -1 for none.
 int en_passant_square();
+
+// Moves since the last capture or pawn move, counted back over the undo stack and on from the
+// applied FEN's clock.
+int half_move_clock();
 
 // The current position as FEN with side to move: castling rights from the castling fields,
 // the en-passant square from the last move (or the applied FEN's when none was made since),

@@ -51,6 +51,12 @@ int read_book_lines(std::FILE* file) {
     return count;
 }
 
+void shuffle_book(std::uint32_t seed) {
+    seed_random(seed);
+    for (int i = 0; i < bookLineCount; i++) bookLines[i].key = next_random() * 1000;
+    sort_book(0, bookLineCount - 1);
+}
+
 void sort_book(int first, int last) {
     for (int i = first; i <= last; i++) {
         for (int j = i + 1; j <= last; j++) {

@@ -1,6 +1,7 @@
 // book/book.h: the opening book. Lines are shuffled at load time and matched by prefix
 // against usrpath, the moves played so far in the book's own text format ("e2e4e7e5 g1f3").
 #pragma once
+#include <cstdint>
 #include <cstdio>
 
 struct BookLine {
@@ -20,6 +21,9 @@ bool load_book(const char* fileName);  // false (after saying so) when the file 
 bool load_book_quietly(const char* fileName);
 int read_book_lines(std::FILE* file);
 void sort_book(int first, int last);
+// Draws the keys of the loaded lines afresh from seed and sorts them again: another order,
+// each line as likely to come first as at load time.
+void shuffle_book(std::uint32_t seed);
 // Adds the first four characters of the text of a move side made (fewer if it is shorter),
 // printing the path before and after.
 void add_to_usrpath(const char* moveText, int side);

@@ -36,8 +36,8 @@ void start_new_game() {
     clear_game_position();
     init_hash_keys();  // the same keys from the same seed, as start-up draws them
     tableSet = MIDDLEGAME_TABLES;
-    // The rest of the table is never written, and clearing it would only cost time.
-    std::memset(transpositionTable, 0, TT_REACHABLE * sizeof transpositionTable[0]);
+    // Only the slots in use are ever written; clearing the rest would only cost time.
+    tt_clear();
     totalNodes[0] = totalNodes[1] = 0;
     totalCentiseconds[0] = totalCentiseconds[1] = 0;
     nodeCount = 0;

@@ -184,7 +184,8 @@ int play_exact_move(const char* text, int side) {
     if (length != 4 && length != 5) return 0;
     if (!is_file(text[0]) || !is_rank(text[1]) || !is_file(text[2]) || !is_rank(text[3])) return 0;
     if (length == 5 && !is_promotion_letter(text[4])) return 0;
-    if (undoTop + 1 + 2 > GAME_PLY_LIMIT) return 0;
+    // A game's moves take at most GAME_PLY_LIMIT steps: one each, two for en passant.
+    if (undoTop + 1 + 1 > GAME_PLY_LIMIT) return 0;
     int from = square_of(text[0], text[1]);
     int piece = board.currBoard[from];
     if (piece == 0 || (piece > 0) != (side == 0)) return 0;
@@ -197,7 +198,7 @@ int play_exact_move(const char* text, int side) {
     if (piece == pawn && length == 4 && target == en_passant_square() &&
         (target == from + 8 * pawn + 1 || target == from + 8 * pawn - 1)) {
         int sideways = target - 8 * pawn;
-        if (board.currBoard[sideways] != -pawn) return 0;
+        if (board.currBoard[sideways] != -pawn || undoTop + 1 + 2 > GAME_PLY_LIMIT) return 0;
         make_move(side, from, sideways);
         make_move(side, sideways, target);
         if (in_check(side)) {

@@ -1,28 +1,33 @@
 // frontend/uci.cpp: the UCI command loop and its commands. While a search runs, the input is
-// looked at where the search looks at its clock: "isready" is answered at once, "stop" and
-// "quit" end the search, and every other line waits until the search is over.
+// looked at where the search looks at its clock: "isready" is answered at once, "stop",
+// "ponderhit" and "quit" are acted on, and every other line waits until the search is over.
 #include "frontend/uci.h"
 
+#include <cctype>
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <random>
 #include <strings.h>
 
 #include "board/fen.h"
 #include "board/hashing.h"
 #include "board/make_move.h"
 #include "book/book.h"
-#include "frontend/commands.h"
 #include "frontend/input.h"
 #include "frontend/new_game.h"
 #include "frontend/notation.h"
 #include "frontend/session.h"
 #include "frontend/uci_report.h"
 #include "movegen/check.h"
+#include "movegen/legal.h"
 #include "search/alpha_beta.h"
-#include "search/clock.h"
 #include "search/driver.h"
+#include "search/limits.h"
 #include "search/report.h"
+#include "search/transposition.h"
 
 #ifndef ZEMUR_VERSION
 #define ZEMUR_VERSION "1.0.0"
@@ -54,10 +59,18 @@ static GameMoveText gameMoves[GAME_PLY_LIMIT];
 static int gameMoveCount;
 static GameMoveText earlierMoves[GAME_PLY_LIMIT];  // the game kept while another is tried
 
+// The options beside the book's.
+static constexpr int DEFAULT_HASH_MB = 1;  // the table's own size: every output as without it
+static constexpr int MOST_HASH_MB = 64;
+static constexpr int DEFAULT_MOVE_OVERHEAD = 10;
+static constexpr int MOST_MOVE_OVERHEAD = 5000;
+static TimeOptions timeOptions{DEFAULT_MOVE_OVERHEAD, false, false};
+
 // The search in progress.
 static bool stopRequested;
 static bool quitRequested;
-static bool infiniteSearch;
+static bool infiniteSearch;  // "go infinite": the answer waits for "stop"
+static bool ponderSearch;    // "go ponder" before its "ponderhit": the answer waits too
 
 static const char* const COMMANDS[] = {"uci",     "debug",      "isready",  "setoption",
                                        "register", "ucinewgame", "position", "go",
@@ -105,7 +118,7 @@ static void command_word(const char* text, char word[16]) {
     }
 }
 
-static void say(const char* text) { std::printf("info string %s\n", text); }
+static void say(const char* text) { uci_send("info string %s", text); }
 
 static void update_book_use() {
     bookWanted = bookLoaded && ownBook ? 1 : 0;
@@ -113,12 +126,33 @@ static void update_book_use() {
 }
 
 static void answer_uci() {
-    std::printf("id name Zemur %s\n", ZEMUR_VERSION);
-    std::printf("id author the Zemur developers\n");
-    std::printf("option name OwnBook type check default true\n");
-    std::printf("option name BookFile type string default zemurbook.txt\n");
-    std::printf("uciok\n");
+    uci_send("id name Zemur %s", ZEMUR_VERSION);
+    uci_send("id author the Zemur developers");
+    uci_send("option name OwnBook type check default true");
+    uci_send("option name BookFile type string default zemurbook.txt");
+    uci_send("option name Hash type spin default %d min 1 max %d", DEFAULT_HASH_MB, MOST_HASH_MB);
+    uci_send("option name Clear Hash type button");
+    uci_send("option name Threads type spin default 1 min 1 max 1");
+    uci_send("option name Ponder type check default false");
+    uci_send("option name Move Overhead type spin default %d min 0 max %d", DEFAULT_MOVE_OVERHEAD,
+             MOST_MOVE_OVERHEAD);
+    uci_send("option name Xboard Clock type check default false");
+    uci_send("uciok");
 }
+
+static bool read_number(const char* text, long long* value) {
+    char* end;
+    long long v = std::strtoll(text, &end, 10);
+    if (end == text || *end != '\0') return false;
+    *value = v;
+    return true;
+}
+
+static int clamp_int(long long v, int low, int high) {
+    return v < low ? low : v > high ? high : int(v);
+}
+
+static bool is_true(const char* value) { return strcasecmp(value, "true") == 0; }
 
 // setoption name <name> [value <value>]: the name and the value may hold spaces.
 static void set_option(int first) {
@@ -137,7 +171,26 @@ static void set_option(int first) {
             std::snprintf(into + used, room - used, "%s%s", used ? " " : "", tokens[i]);
         }
     }
-    if (strcasecmp(name, "OwnBook") == 0) {
+    long long number = 0;
+    bool numeric = read_number(value, &number);
+    if (strcasecmp(name, "Hash") == 0 && numeric) {
+        tt_resize(clamp_int(number, 1, MOST_HASH_MB));
+        return;
+    } else if (strcasecmp(name, "Clear Hash") == 0) {
+        tt_clear();
+        return;
+    } else if (strcasecmp(name, "Threads") == 0 && numeric) {
+        return;  // one thread, whatever is asked
+    } else if (strcasecmp(name, "Ponder") == 0) {
+        timeOptions.ponder = is_true(value);
+        return;
+    } else if (strcasecmp(name, "Move Overhead") == 0 && numeric) {
+        timeOptions.moveOverhead = clamp_int(number, 0, MOST_MOVE_OVERHEAD);
+        return;
+    } else if (strcasecmp(name, "Xboard Clock") == 0) {
+        timeOptions.xboardClock = is_true(value);
+        return;
+    } else if (strcasecmp(name, "OwnBook") == 0) {
         ownBook = strcasecmp(value, "false") != 0;
     } else if (strcasecmp(name, "BookFile") == 0) {
         std::snprintf(bookFile, sizeof bookFile, "%s", value);
@@ -154,29 +207,42 @@ static void set_option(int first) {
     bookEnabled = bookWanted && atStart ? 1 : 0;
 }
 
-static void take_back_game() {
-    while (gameMoveCount > 0) {
+static void take_back_moves(int keep) {
+    while (gameMoveCount > keep) {
         const GameMoveText& m = gameMoves[--gameMoveCount];
         for (int i = 0; i < m.steps; i++) unmake_move(m.side);
     }
 }
 
-// Plays moves[first ..] after the game's moves; on a move that is not legal, takes back what
-// it played and returns that move's text.
-static const char* play_game_moves(char** moves, int count, int first) {
+static void take_back_game() { take_back_moves(0); }
+
+// A move text as GUIs send it, in the form play_exact_move reads: the promotion letter in
+// lower case. False when it is too long to be a move.
+static bool move_text_of(const char* text, char out[6]) {
+    std::size_t length = std::strlen(text);
+    if (length > 5) return false;
+    std::memcpy(out, text, length + 1);
+    if (length == 5) out[4] = char(std::tolower((unsigned char)out[4]));
+    return true;
+}
+
+// Plays moves[first ..] after the game's moves; on a move that cannot be played, takes back
+// what it played and returns that move's text, with *full set when the reason is that the
+// game has used all the steps it may take.
+static const char* play_game_moves(char** moves, int count, int first, bool* full) {
     int before = gameMoveCount;
+    *full = false;
     for (int i = first; i < count; i++) {
         int side = (basePosition.side + gameMoveCount) % 2;
-        int steps = std::strlen(moves[i]) < 6 ? play_exact_move(moves[i], side) : 0;
+        char text[6];
+        int steps = move_text_of(moves[i], text) ? play_exact_move(text, side) : 0;
         if (steps == 0) {
-            while (gameMoveCount > before) {
-                const GameMoveText& m = gameMoves[--gameMoveCount];
-                for (int k = 0; k < m.steps; k++) unmake_move(m.side);
-            }
+            *full = undoTop + 1 + 1 > GAME_PLY_LIMIT;
+            take_back_moves(before);
             return moves[i];
         }
         GameMoveText& m = gameMoves[gameMoveCount++];
-        std::snprintf(m.text, sizeof m.text, "%s", moves[i]);
+        std::snprintf(m.text, sizeof m.text, "%s", text);
         m.side = side;
         m.steps = steps;
     }
@@ -191,9 +257,26 @@ static void rebuild_usrpath() {
 
 static bool same_moves(char** moves, int count) {
     if (count < gameMoveCount) return false;
-    for (int i = 0; i < gameMoveCount; i++)
-        if (std::strcmp(moves[i], gameMoves[i].text) != 0) return false;
+    for (int i = 0; i < gameMoveCount; i++) {
+        char text[6];
+        if (!move_text_of(moves[i], text) || std::strcmp(text, gameMoves[i].text) != 0) return false;
+    }
     return true;
+}
+
+// A seed for the book's order that differs from game to game and between processes started
+// at the same moment.
+static std::uint32_t fresh_seed() {
+    static std::uint32_t games;
+    std::uint32_t seed = std::uint32_t(std::chrono::steady_clock::now().time_since_epoch().count());
+    seed ^= std::uint32_t(std::chrono::system_clock::now().time_since_epoch().count() >> 10);
+    try {
+        std::random_device device;
+        seed ^= device();
+    } catch (...) {
+        // no device: the clocks alone
+    }
+    return seed + 0x9E3779B9u * ++games;
 }
 
 static void refuse_position(const char* reason, const char* detail) {
@@ -232,9 +315,10 @@ static void set_position(int first) {
     }
     if (count > GAME_PLY_LIMIT - 2) return refuse_position("too many moves", nullptr);
 
+    bool full;
     if (std::strcmp(text, baseText) == 0 && same_moves(moves, count)) {
-        if (const char* bad = play_game_moves(moves, count, gameMoveCount))
-            return refuse_position("illegal move", bad);
+        if (const char* bad = play_game_moves(moves, count, gameMoveCount, &full))
+            return full ? refuse_position("too many moves", nullptr) : refuse_position("illegal move", bad);
     } else {
         // Tried on the board first; the game before is put back if the new one fails.
         int earlierCount = gameMoveCount;
@@ -243,7 +327,7 @@ static void set_position(int first) {
         take_back_game();
         apply_fen(position);
         basePosition = position;
-        const char* bad = play_game_moves(moves, count, 0);
+        const char* bad = play_game_moves(moves, count, 0, &full);
         if (bad != nullptr) {
             char badText[6];
             std::snprintf(badText, sizeof badText, "%s", bad);
@@ -254,11 +338,13 @@ static void set_position(int first) {
                 play_exact_move(m.text, m.side);
                 gameMoves[gameMoveCount++] = m;
             }
-            return refuse_position("illegal move", badText);
+            return full ? refuse_position("too many moves", nullptr)
+                        : refuse_position("illegal move", badText);
         }
         take_back_game();
         start_game_from(position);
-        play_game_moves(moves, count, 0);
+        shuffle_book(fresh_seed());
+        play_game_moves(moves, count, 0, &full);
         std::strcpy(baseText, text);
     }
     sideToMove = (basePosition.side + gameMoveCount) % 2;
@@ -267,6 +353,7 @@ static void set_position(int first) {
 
 static void new_game() {
     start_new_game();
+    shuffle_book(fresh_seed());
     FenPosition start;
     read_fen(START_FEN, &start);
     basePosition = start;
@@ -274,49 +361,42 @@ static void new_game() {
     gameMoveCount = 0;
 }
 
-// During a search: answers "isready", notes "stop" and "quit", keeps every other line for
-// later. The end of input ends only a search that would otherwise never end.
-static bool input_interrupts() {
+// A line that arrives while a search runs or its answer waits: "isready" is answered,
+// "stop", "quit" and "ponderhit" are noted, and every other line is kept for later.
+static void handle_during_search(const char* text) {
     char word[16];
-    while (!quitRequested && input_poll_line(pollLine)) {
-        command_word(pollLine, word);
-        if (std::strcmp(word, "isready") == 0) {
-            std::printf("readyok\n");
-        } else if (std::strcmp(word, "stop") == 0) {
-            stopRequested = true;
-        } else if (std::strcmp(word, "quit") == 0) {
-            stopRequested = quitRequested = true;
-        } else {
-            input_hold(pollLine);
+    command_word(text, word);
+    if (std::strcmp(word, "isready") == 0) {
+        uci_send("readyok");
+    } else if (std::strcmp(word, "stop") == 0) {
+        stopRequested = true;
+    } else if (std::strcmp(word, "quit") == 0) {
+        stopRequested = quitRequested = true;
+    } else if (std::strcmp(word, "ponderhit") == 0) {
+        if (ponderSearch) {
+            ponderSearch = false;
+            ponder_hit();
         }
+    } else {
+        input_hold(text);
     }
-    if (infiniteSearch && input_ended()) stopRequested = true;
+}
+
+// Asked by the search at its clock readings. The end of input ends only a search that would
+// otherwise never end.
+static bool input_interrupts() {
+    while (!quitRequested && input_poll_line(pollLine)) handle_during_search(pollLine);
+    if ((infiniteSearch || ponderSearch) && input_ended()) stopRequested = true;
     return stopRequested;
 }
 
-// After "go infinite" the answer waits for "stop", even when the search is over.
+// After "go infinite", and after "go ponder" until "ponderhit", the answer waits for "stop"
+// even when the search is over.
 static void wait_for_stop() {
-    char word[16];
-    while (!stopRequested) {
+    while (!stopRequested && (infiniteSearch || ponderSearch)) {
         if (!input_wait_line(pollLine)) return;
-        command_word(pollLine, word);
-        if (std::strcmp(word, "isready") == 0) std::printf("readyok\n");
-        else if (std::strcmp(word, "stop") == 0) stopRequested = true;
-        else if (std::strcmp(word, "quit") == 0) stopRequested = quitRequested = true;
-        else input_hold(pollLine);
+        handle_during_search(pollLine);
     }
-}
-
-static bool read_number(const char* text, long long* value) {
-    char* end;
-    long long v = std::strtoll(text, &end, 10);
-    if (end == text || *end != '\0') return false;
-    *value = v;
-    return true;
-}
-
-static int clamp_int(long long v, int low, int high) {
-    return v < low ? low : v > high ? high : int(v);
 }
 
 // The book's move when it has one that is legal here; a move that is not ends the book for
@@ -327,65 +407,175 @@ static bool book_answer(char out[6]) {
         char move[5];
         std::memcpy(move, text, 4);
         move[4] = '\0';
-        int steps = play_exact_move(move, sideToMove);
-        for (int i = 0; i < steps; i++) unmake_move(sideToMove);
-        if (steps == 1) {
-            std::memcpy(out, move, 5);
-            return true;
+        int from, to;
+        if (decode_move_text(move, &from, &to)) {
+            map_castling(from, &from, &to);
+            if (move_is_legal(sideToMove, from, to)) {
+                std::memcpy(out, move, 5);
+                return true;
+            }
         }
     }
     bookEnabled = 0;
     return false;
 }
 
-static void go(int first) {
-    long long wtime = -1, btime = -1, movetime = -1, depth = -1, nodes = -1, mate = -1;
-    bool infinite = false;
-    for (int i = first; i < tokenCount; i++) {
-        const char* key = tokens[i];
-        long long* into = std::strcmp(key, "wtime") == 0       ? &wtime
-                          : std::strcmp(key, "btime") == 0     ? &btime
-                          : std::strcmp(key, "movetime") == 0  ? &movetime
-                          : std::strcmp(key, "depth") == 0     ? &depth
-                          : std::strcmp(key, "nodes") == 0     ? &nodes
-                          : std::strcmp(key, "mate") == 0      ? &mate
-                                                                : nullptr;
-        if (std::strcmp(key, "infinite") == 0) infinite = true;
-        long long value;
-        if (into != nullptr && i + 1 < tokenCount && read_number(tokens[i + 1], &value)) {
-            *into = value;
-            i++;
+// The engine's rules know no en-passant capture; when one is the side's only legal move, it
+// is the answer.
+static bool only_en_passant(char out[6]) {
+    int target = en_passant_square();
+    if (target < 0) return false;
+    int pawn = sideToMove == 0 ? PAWN : -PAWN;
+    int behind = sideToMove == 0 ? -8 : 8;
+    for (int file : {-1, 1}) {
+        int from = target + behind + file;
+        if (from / 8 != (target + behind) / 8 || board.currBoard[from] != pawn) continue;
+        char text[6];
+        write_move_text(from, target, text);
+        int steps = play_exact_move(text, sideToMove);
+        for (int i = 0; i < steps; i++) unmake_move(sideToMove);
+        if (steps == 2) {
+            std::memcpy(out, text, 6);
+            return true;
         }
     }
-    long long clock = sideToMove == 0 ? wtime : btime;
-    SearchLimits limits{clock >= 0, clamp_int(clock / 10, 0, 2000000000), MAX_DEPTH, NO_MOVE_TIME};
-    if (depth >= 1) limits.maxDepth = clamp_int((depth - 1) * 10, 0, MAX_DEPTH);
-    if (mate >= 1) limits.maxDepth = clamp_int((2 * mate - 1) * 10, 0, MAX_DEPTH);
-    if (movetime >= 0) limits.moveTime = clamp_int(movetime, 1, 2000000000);
-    if (!limits.clockGiven && depth < 1 && mate < 1 && movetime < 0 && nodes < 0) infinite = true;
+    return false;
+}
 
-    stopRequested = false;
-    infiniteSearch = infinite;
-    char answer[6] = "0000";
-    if (no_legal_moves(sideToMove)) {
-        // nothing to search
-    } else if (!infinite && bookEnabled && gamePly <= 10 && book_answer(answer)) {
-        // The book's move counts as a move choice for the budget, as in the xboard mode.
-        if (limits.clockGiven) budget_for_book_move(limits.clockLeft);
-    } else {
-        nodeLimit = nodes >= 0 ? nodes : NO_NODE_LIMIT;
-        uciRootSide = sideToMove;
-        searchInterrupted = input_interrupts;
-        Decision decision = choose_move_within(sideToMove, limits);
-        searchInterrupted = nullptr;
-        nodeLimit = NO_NODE_LIMIT;
-        write_move_text(decision.from, decision.to, answer);
-        int steps = play_exact_move(answer, sideToMove);
-        for (int i = 0; i < steps; i++) unmake_move(sideToMove);
-        if (steps != 1) std::strcpy(answer, "0000");  // cannot happen: the driver's move is legal
+static const char* const GO_WORDS[] = {"wtime", "btime", "winc",  "binc",   "movestogo", "movetime",
+                                       "depth", "nodes", "mate", "infinite", "ponder", "searchmoves"};
+
+static bool is_go_word(const char* word) {
+    for (const char* w : GO_WORDS)
+        if (std::strcmp(word, w) == 0) return true;
+    return false;
+}
+
+// The moves after "searchmoves", up to the next word of go; those legal here are kept.
+// Returns the index of the last of them.
+static int read_search_moves(int first, GoLimits& limits) {
+    int i = first;
+    for (; i < tokenCount && !is_go_word(tokens[i]); i++) {
+        char text[6];
+        int from, to;
+        if (!move_text_of(tokens[i], text) || !decode_move_text(text, &from, &to)) continue;
+        map_castling(from, &from, &to);
+        if (!move_is_legal(sideToMove, from, to) || limits.searchMoveCount == MAX_MOVES) continue;
+        bool listed = false;
+        for (int k = 0; k < limits.searchMoveCount; k++)
+            listed = listed || (limits.searchMoves[k].from == from && limits.searchMoves[k].to == to);
+        if (!listed) limits.searchMoves[limits.searchMoveCount++] = Move{from, to};
     }
-    if (infinite) wait_for_stop();
-    std::printf("bestmove %s\n", answer);
+    return i - 1;
+}
+
+// go's words into one record. Numbers too large for their field are taken as the largest.
+static GoLimits read_go(int first, bool* searchMovesAsked) {
+    GoLimits limits{};
+    limits.moveTime = NO_LIMIT;
+    limits.nodes = NO_LIMIT;
+    *searchMovesAsked = false;
+    for (int i = first; i < tokenCount; i++) {
+        const char* key = tokens[i];
+        if (std::strcmp(key, "infinite") == 0) {
+            limits.infinite = true;
+            continue;
+        }
+        if (std::strcmp(key, "ponder") == 0) {
+            limits.ponder = true;
+            continue;
+        }
+        if (std::strcmp(key, "searchmoves") == 0) {
+            *searchMovesAsked = true;
+            i = read_search_moves(i + 1, limits);
+            continue;
+        }
+        long long value;
+        if (i + 1 >= tokenCount || !read_number(tokens[i + 1], &value)) continue;
+        bool used = true;
+        if (std::strcmp(key, "wtime") == 0 || std::strcmp(key, "btime") == 0) {
+            int side = key[0] == 'w' ? 0 : 1;
+            limits.clockGiven[side] = true;
+            limits.clock[side] = value;
+        } else if (std::strcmp(key, "winc") == 0 || std::strcmp(key, "binc") == 0) {
+            limits.increment[key[0] == 'w' ? 0 : 1] = value;
+        } else if (std::strcmp(key, "movestogo") == 0) {
+            limits.movesToGo = clamp_int(value, 0, 1000000);
+        } else if (std::strcmp(key, "movetime") == 0) {
+            limits.moveTime = value < 0 ? 0 : value;
+        } else if (std::strcmp(key, "depth") == 0) {
+            limits.depth = clamp_int(value, 0, 1000000);
+        } else if (std::strcmp(key, "nodes") == 0) {
+            limits.nodes = value < 0 ? 0 : value;
+        } else if (std::strcmp(key, "mate") == 0) {
+            limits.mate = clamp_int(value, 0, 1000000);
+        } else {
+            used = false;
+        }
+        if (used) i++;
+    }
+    // With no limit at all the search goes on until "stop".
+    if (!limits.clockGiven[0] && !limits.clockGiven[1] && limits.moveTime == NO_LIMIT &&
+        limits.depth < 1 && limits.nodes == NO_LIMIT && limits.mate < 1)
+        limits.infinite = true;
+    return limits;
+}
+
+// The reply the last iteration's line expects after the answer, or else the table's move for
+// the position after it; false when neither is a legal move there.
+static bool ponder_reply(const Decision& decision, char out[6]) {
+    Move line[PV_PLIES];
+    int length = last_reported_line(line, PV_PLIES);
+    make_move(sideToMove, decision.from, decision.to);
+    int from = NO_HASH_MOVE, to = 0;
+    if (length >= 2 && line[0].from == decision.from && line[0].to == decision.to) {
+        from = line[1].from;
+        to = line[1].to;
+    } else {
+        PlacementHashes here = current_placement_hashes();
+        tt_probe(tt_slot(here.indexSum, here.key), here.key, from, to);
+    }
+    bool found = from != NO_HASH_MOVE && move_is_legal(1 - sideToMove, from, to);
+    if (found) write_move_text(from, to, out);
+    unmake_move(sideToMove);
+    return found;
+}
+
+static void go(int first) {
+    bool searchMovesAsked;
+    GoLimits limits = read_go(first, &searchMovesAsked);
+    stopRequested = false;
+    infiniteSearch = limits.infinite;
+    ponderSearch = limits.ponder;
+    char answer[6] = "0000";
+    char ponder[6] = "";
+    bool bookMayAnswer = !limits.infinite && !limits.ponder && !searchMovesAsked;
+    if (no_legal_moves(sideToMove)) {
+        only_en_passant(answer);
+    } else if (bookMayAnswer && bookEnabled && gamePly <= 10 && book_answer(answer)) {
+        // Under the xboard clock the book's move counts as a move choice for the budget.
+        if (limits.clockGiven[sideToMove] && timeOptions.xboardClock)
+            budget_for_book_move(clamp_int(limits.clock[sideToMove] / 10, 0, 2000000000));
+    } else if (searchMovesAsked && limits.searchMoveCount == 0) {
+        // None of the moves asked for is legal: the first legal move, unsearched.
+        Move m{0, 0};
+        first_legal_move(sideToMove, &m);
+        write_move_text(m.from, m.to, answer);
+    } else {
+        Decision decision =
+            choose_move_for(sideToMove, limits, timeOptions, half_move_clock(), input_interrupts);
+        if (move_is_legal(sideToMove, decision.from, decision.to)) {
+            write_move_text(decision.from, decision.to, answer);
+            ponder_reply(decision, ponder);
+        }
+    }
+    wait_for_stop();
+    infiniteSearch = ponderSearch = false;
+    if (quitRequested) return;  // nothing is written after "quit"
+    if (ponder[0] != '\0')
+        uci_send("bestmove %s ponder %s", answer, ponder);
+    else
+        uci_send("bestmove %s", answer);
 }
 
 static void handle(char* text) {
@@ -405,7 +595,7 @@ static void handle(char* text) {
     } else if (std::strcmp(command, "debug") == 0) {
         if (i < tokenCount) uciDebug = std::strcmp(tokens[i], "on") == 0;
     } else if (std::strcmp(command, "isready") == 0) {
-        std::printf("readyok\n");
+        uci_send("readyok");
     } else if (std::strcmp(command, "setoption") == 0) {
         set_option(i);
     } else if (std::strcmp(command, "ucinewgame") == 0) {
@@ -427,7 +617,6 @@ void start_uci(bool loadBook) {
 
 void run_uci(bool answerUci) {
     std::fflush(stdout);
-    std::setvbuf(stdout, nullptr, _IONBF, 0);
     searchReporter = &uciReports;
     bookLoaded = bookEnabled != 0;
     update_book_use();

@@ -26,6 +26,12 @@ std::int64_t totalCentiseconds[2];
 int moveChoiceCount;
 bool searchAbandoned;
 std::int64_t nodeLimit = NO_NODE_LIMIT;
+bool collectPv;
+Move pvLine[PV_PLIES][PV_PLIES];
+int pvLength[PV_PLIES];
+Move rootMoves[MAX_MOVES];
+int rootMoveCount;
+int fiftyMoveBase = NO_FIFTY_MOVE_RULE;
 
 static constexpr int CAPTURE_EXTENSION = 9;
 // A position found on the line this often, the new one included, is a repetition: a draw.
@@ -43,6 +49,39 @@ static int random_variation() {
     return sum - RANDOM_SHIFT;
 }
 
+// The node p plies deep takes move as its best, followed by the line of the node below it
+// when that node was searched (otherwise the move ends the line).
+static void record_pv(int p, const Move& move, bool below) {
+    pvLine[p][0] = move;
+    int length = 1;
+    if (below && p + 1 < PV_PLIES)
+        for (int k = 0; k < pvLength[p + 1] && length < PV_PLIES; k++)
+            pvLine[p][length++] = pvLine[p + 1][k];
+    pvLength[p] = length;
+}
+
+// Keeps only the root moves the caller asked for, in the generator's order.
+static void keep_root_moves(MoveList& list) {
+    int kept = 0;
+    for (int i = 0; i < list.count; i++)
+        for (int k = 0; k < rootMoveCount; k++)
+            if (list.moves[i].from == rootMoves[k].from && list.moves[i].to == rootMoves[k].to) {
+                list.moves[kept++] = list.moves[i];
+                break;
+            }
+    list.count = kept;
+}
+
+// The half-move clock of the current position, plies moves below the root: counted back
+// over the search's own moves, and on from the root's clock when none of them reset it.
+static int line_half_moves(int plies) {
+    for (int k = 0; k < plies && undoTop - k >= 0; k++) {
+        const UndoRecord& rec = undoStack[undoTop - k];
+        if (rec.castle == 0 && (std::abs(rec.piece) == PAWN || rec.didCapture)) return k;
+    }
+    return fiftyMoveBase + plies;
+}
+
 int alpha_beta(int side, int ply, int alpha, int beta, int depth) {
     // Step 1. Past the move time limit every node gives up at once, all the way to the root.
     if (searchAbandoned) return 0;
@@ -51,15 +90,25 @@ int alpha_beta(int side, int ply, int alpha, int beta, int depth) {
         return 0;
     }
 
+    // Step 1a. Under the fifty-move rule a position a hundred reversible plies on is a draw;
+    // halfMoves says how near the rule is (-1 when it cannot apply on this line yet).
+    if (collectPv && ply / ONE_PLY < PV_PLIES) pvLength[ply / ONE_PLY] = 0;
+    int halfMoves = -1;
+    if (fiftyMoveBase != NO_FIFTY_MOVE_RULE && fiftyMoveBase + ply / ONE_PLY + 1 >= FIFTY_MOVE_PLIES) {
+        halfMoves = line_half_moves(ply / ONE_PLY);
+        if (ply > 0 && halfMoves >= FIFTY_MOVE_PLIES) return 0;
+    }
+
     // Step 2. The moves; above the nominal depth they are sorted, the stored best move
     // first. Sorting searches the replies at the two top plies, so it too can run out of time.
     int best = -1;
     const PlacementHashes here = current_placement_hashes();
-    const int index = hash_index_of(here.indexSum);
+    const int index = tt_slot(here.indexSum, here.key);
     const std::uint64_t key = here.key;
     tt_prefetch(index);
     MoveList list;
     list_moves(side, list);
+    if (ply == 0 && rootMoveCount > 0) keep_root_moves(list);
 
     if (ply < depth) {
         int ttFrom, ttTo;
@@ -92,7 +141,11 @@ int alpha_beta(int side, int ply, int alpha, int beta, int depth) {
         int from = list.moves[i].from, to = list.moves[i].to;
         int target = target_square(from, to);
         int score;
-        if (target >= 0 && std::abs(board.currBoard[target]) == KING) {
+        bool below = false;  // the position after the move was searched as a node
+        if (halfMoves + 1 >= FIFTY_MOVE_PLIES && target >= 0 &&
+            board.currBoard[target] == EMPTY && std::abs(board.currBoard[from]) != PAWN) {
+            score = 0;  // a reversible move that completes the hundred plies
+        } else if (target >= 0 && std::abs(board.currBoard[target]) == KING) {
             score = KING_CAPTURE - ply;
             nodeCount++;
         } else {
@@ -115,6 +168,7 @@ int alpha_beta(int side, int ply, int alpha, int beta, int depth) {
                     nodeCount++;
                 } else {
                     score = -alpha_beta(1 - side, ply + ONE_PLY, -beta, -alpha, depth + extension);
+                    below = true;
                 }
                 unmake_move(side);
             }
@@ -124,6 +178,8 @@ int alpha_beta(int side, int ply, int alpha, int beta, int depth) {
         if (score > alpha) {
             alpha = score;
             best = i;
+            if (collectPv && ply / ONE_PLY < PV_PLIES)
+                record_pv(ply / ONE_PLY, list.moves[i], below);
             if (randomMode && gamePly <= RANDOM_PLIES && ply == 0)
                 alpha = score + random_variation();
         }

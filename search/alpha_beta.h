@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+#include "movegen/movelist.h"
+
 extern int searchDepth;               // nominal depth of the current iteration
 extern std::int64_t nodeCount;        // leaves and king captures in this move choice
 extern int bestFrom, bestTo;          // the move a root search returns with
@@ -17,6 +19,26 @@ extern bool searchAbandoned;
 // The search is abandoned the same way once nodeCount reaches this; NO_NODE_LIMIT by default.
 constexpr std::int64_t NO_NODE_LIMIT = INT64_MAX;
 extern std::int64_t nodeLimit;
+
+// The principal variation, kept while collectPv is set (the UCI mode; off, the search does
+// exactly what it does without it): every node records its best move and the line below it,
+// so after a root search pvLine[0] holds the search's own plan from the root. Nodes deeper
+// than PV_PLIES plies record nothing.
+constexpr int PV_PLIES = 64;
+extern bool collectPv;
+extern Move pvLine[PV_PLIES][PV_PLIES];
+extern int pvLength[PV_PLIES];
+
+// When rootMoveCount is above 0 the root searches only these of its moves (UCI searchmoves).
+extern Move rootMoves[MAX_MOVES];
+extern int rootMoveCount;
+
+// The fifty-move rule, applied while fiftyMoveBase is not NO_FIFTY_MOVE_RULE: the half-move
+// clock of the root position. A position FIFTY_MOVE_PLIES reversible plies after the last
+// capture or pawn move is a draw, and the line ends there.
+constexpr int NO_FIFTY_MOVE_RULE = -1000000;
+constexpr int FIFTY_MOVE_PLIES = 100;
+extern int fiftyMoveBase;
 
 int alpha_beta(int side, int ply, int alpha, int beta, int depth);
 void report_root_move(int score, int index, int from, int to, int ply);

@@ -32,7 +32,12 @@ void start_clock() {
     choiceDecided = false;
 }
 
-int elapsed_centiseconds() { return (clock_milliseconds() - clockStart) * 100 / 1000; }
+int elapsedMilliseconds;
+
+int elapsed_centiseconds() {
+    elapsedMilliseconds = clock_milliseconds() - clockStart;
+    return elapsedMilliseconds * 100 / 1000;
+}
 
 int time_used() {
     if (randomMode) return (wall_seconds() - wallStart) * 100 + next_random() % 100;

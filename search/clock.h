@@ -10,6 +10,7 @@ extern int lapStart;    // elapsed_centiseconds at the previous lap_time
 int clock_milliseconds();  // milliseconds since the process started
 void start_clock();
 int elapsed_centiseconds();
+extern int elapsedMilliseconds;  // the reading behind the latest elapsed_centiseconds
 int time_used();           // what is charged against the time budget
 int lap_time();
 

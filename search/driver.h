@@ -2,9 +2,11 @@
 // deepening with an aspiration window. The driver decides; showing and playing the decision
 // is the caller's business, and what it reports on the way goes through search/report.h.
 #pragma once
+#include "search/limits.h"
 
 extern int searchScore;  // current score for the side to move; centre of the window
 extern int timeBudget;   // centiseconds after which no new iteration starts; carries over
+extern int choiceSide;   // the side the latest move choice is for
 
 constexpr int MAX_DEPTH = 200;  // nominal depth of the deepest iteration, in tenths of a ply
 
@@ -34,6 +36,20 @@ struct SearchLimits {
     int moveTime;   // milliseconds the whole choice may take, or NO_MOVE_TIME
 };
 Decision choose_move_within(int side, const SearchLimits& limits);
+
+// One move choice as a UCI "go" asks for it. With a clock or a move time, the plan of
+// search/time_plan.h decides: a depth starts only when it is expected to end by the optimum,
+// and the search is abandoned at the maximum. The first depth always completes: neither the
+// clock, the node limit nor "stop" ends it. Pondering and infinite searches have no plan
+// until ponder_hit. The principal variation is kept (search/alpha_beta.h), the root moves are
+// limited to limits.searchMoves, and the fifty-move rule applies from halfMoves, the root
+// position's half-move clock. interrupted is asked where the clock is read; once it says
+// true the choice ends after the first depth.
+Decision choose_move_for(int side, const GoLimits& limits, const TimeOptions& options,
+                         int halfMoves, bool (*interrupted)());
+// The opponent played the move pondered on: from now the clock plan of choose_move_for's
+// limits applies. Called by the front end from its interrupted().
+void ponder_hit();
 
 // The budget steps applied to the previous budget for the reported clock.
 int middlegame_budget(int clockLeft, int previous);

@@ -16,9 +16,26 @@ struct TranspositionEntry {
 // The table has TT_SIZE slots, but a slot number is taken from an exclusive or of index keys
 // INDEX_KEY_BITS wide (board/hashing), so it is always below TT_REACHABLE: only the first
 // 32,768 slots are ever probed or stored.
-constexpr int TT_SIZE = 1 << 20;
+// A larger table (the UCI Hash option) takes further slot bits from the position key's top
+// draw, bits 42 and up: ttExtraMask says how many, 0 by default.
+constexpr int TT_SIZE = 1 << 21;
 constexpr int TT_REACHABLE = 1 << INDEX_KEY_BITS;
 static_assert(TT_REACHABLE <= TT_SIZE, "every slot an index key can name must exist");
+constexpr int TT_KEY_SLOT_SHIFT = 42;
+extern std::uint32_t ttExtraMask;
+
+// The slot of a position from its index sum and its key.
+inline int tt_slot(std::uint32_t indexSum, std::uint64_t key) {
+    return int(indexSum | ((std::uint32_t(key >> TT_KEY_SLOT_SHIFT) & ttExtraMask) << INDEX_KEY_BITS));
+}
+// Slots in use: TT_REACHABLE by default, a power of two up to TT_SIZE after tt_resize.
+int tt_reachable();
+// The most slots that fit in megabytes MB (never fewer than TT_REACHABLE); the table is
+// emptied.
+void tt_resize(int megabytes);
+void tt_clear();
+// Per mille of the slots in use that hold an entry, from the first thousand of them.
+int tt_permille_full();
 constexpr int NO_HASH_MOVE = -968;  // a ttFrom that matches no move
 
 extern TranspositionEntry transpositionTable[TT_SIZE];

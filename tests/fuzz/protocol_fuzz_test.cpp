@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <fstream>
+#include <regex>
 #include <string>
 
 #include "tests/support/engine_process.h"
@@ -230,7 +231,9 @@ TEST_P(UciFuzz, HostileStreamsEndCleanly) {
         if (!ended_cleanly(run, seed, input)) return;
         for (const auto& line : lines_of(run.out)) {
             if (line.rfind("bestmove ", 0) == 0) {
-                EXPECT_TRUE(line.size() == 13 || line.size() == 14) << line;
+                static const std::regex ANSWER(
+                    "bestmove ([a-h][1-8][a-h][1-8][rnbq]?( ponder [a-h][1-8][a-h][1-8][rnbq]?)?|0000)");
+                EXPECT_TRUE(std::regex_match(line, ANSWER)) << line;
             }
         }
     }

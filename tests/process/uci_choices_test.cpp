@@ -56,7 +56,7 @@ Choice uci_choice(const std::string& out) {
     for (const auto& line : lines_of(out)) {
         std::smatch m;
         if (std::regex_match(line, m, INFO)) c.iterations.push_back({std::stoi(m[1]), std::stoll(m[2])});
-        else if (line.rfind("bestmove ", 0) == 0) c.move = line.substr(9);
+        else if (line.rfind("bestmove ", 0) == 0) c.move = line.substr(9, line.find(' ', 9) - 9);
     }
     return c;
 }
@@ -83,7 +83,7 @@ TEST(UciChoices, SameAsXboard) {
     };
     for (const auto& c : cases) {
         std::string xboard = "xboard\nprotover 2\nnew\nforce\n";
-        std::string uci = "uci\nucinewgame\nposition ";
+        std::string uci = "uci\nsetoption name Xboard Clock value true\nucinewgame\nposition ";
         if (c.fen != nullptr) {
             xboard += std::string("setboard ") + c.fen + "\n";
             uci += std::string("fen ") + c.fen;
@@ -131,8 +131,9 @@ TEST(UciChoices, NewGameIsAFreshGame) {
         "position fen 8/5pk1/6p1/8/3R4/6P1/r4PKP/8 w - - 0 40\ngo wtime 30000 btime 30000\n"
         "position startpos moves d2d4 d7d5 c2c4 e7e6 b1c3 g8f6\ngo wtime 90000 btime 90000\n"
         "position startpos moves d2d4 d7d5 c2c4 e7e6 b1c3 g8f6 c1g5\ngo wtime 80000 btime 80000\n";
-    auto fresh = run_on_fake_clock({"-uci", "-xbook", "-b"}, "uci\n" + game);
-    auto reused = run_on_fake_clock({"-uci", "-xbook", "-b"}, "uci\n" + before + "ucinewgame\n" + game);
+    const std::string start = "uci\nsetoption name Xboard Clock value true\n";
+    auto fresh = run_on_fake_clock({"-uci", "-xbook", "-b"}, start + game);
+    auto reused = run_on_fake_clock({"-uci", "-xbook", "-b"}, start + before + "ucinewgame\n" + game);
     std::string freshGame = fresh.out.substr(fresh.out.find("uciok\n") + 6);
     std::size_t end = reused.out.find("uciok\n") + 6;
     for (int i = 0; i < 3; i++) end = reused.out.find("\n", reused.out.find("bestmove ", end)) + 1;

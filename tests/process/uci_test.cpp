@@ -17,13 +17,19 @@
 namespace {
 
 const std::regex INFO(
-    R"(info depth \d+ score (cp -?\d+|mate -?\d+) nodes \d+ time \d+ nps \d+( pv( [a-h][1-8][a-h][1-8][rnbq]?)+)?)");
+    R"(info depth \d+ score (cp -?\d+|mate -?\d+) nodes \d+ time \d+( nps \d+)? hashfull \d+( pv( [a-h][1-8][a-h][1-8][rnbq]?)+)?)");
 
 const char* const HANDSHAKE =
     "id name Zemur 1.0.0\n"
     "id author the Zemur developers\n"
     "option name OwnBook type check default true\n"
     "option name BookFile type string default zemurbook.txt\n"
+    "option name Hash type spin default 1 min 1 max 64\n"
+    "option name Clear Hash type button\n"
+    "option name Threads type spin default 1 min 1 max 1\n"
+    "option name Ponder type check default false\n"
+    "option name Move Overhead type spin default 10 min 0 max 5000\n"
+    "option name Xboard Clock type check default false\n"
     "uciok\n";
 
 // Whether text is a legal move in the position given by fen.
@@ -38,12 +44,15 @@ bool legal_in(const std::string& fen, const std::string& text) {
 }
 
 // The output with every "info" line checked for its layout: each run of them becomes one
-// "info ...", or nothing when dropInfo. With anyMove the move after "bestmove" becomes "?"
-// once it is found legal in fen (only the first "bestmove": later ones stay as they are).
+// "info ...", or nothing when dropInfo. A "bestmove" line loses its "ponder" move (the
+// Pondering test checks those). With anyMove the move after "bestmove" becomes "?" once it is
+// found legal in fen (only the first "bestmove": later ones stay as they are).
 std::string normalised(const std::string& out, bool dropInfo, const char* anyMoveFen) {
     std::string result;
     bool inRun = false;
-    for (const auto& line : lines_of(out)) {
+    for (auto line : lines_of(out)) {
+        if (line.rfind("bestmove ", 0) == 0 && line.find(" ponder ") != std::string::npos)
+            line.erase(line.find(" ponder "));
         if (line.rfind("info depth", 0) == 0) {
             EXPECT_TRUE(std::regex_match(line, INFO)) << line;
             if (!inRun && !dropInfo) result += "info ...\n";
@@ -118,8 +127,8 @@ TEST(Uci, Exchanges) {
         {"lines during a search wait for its end", uci,
          "position startpos\ngo infinite\nposition fen 7k/6Q1/6K1/8/8/8/8/8 b - - 0 1\nstop\ngo depth 1\n",
          "bestmove ?\nbestmove 0000\n", true, START},
-        {"quit during a search", uci, "position startpos\ngo infinite\nquit\nisready\n",
-         "bestmove ?\n", true, START},
+        {"nothing after quit, also during a search", uci, "position startpos\ngo infinite\nquit\nisready\n",
+         "", true, START},
         {"end of input ends go infinite", uci, "position startpos\ngo infinite\n", "bestmove ?\n",
          true, START},
         {"end of input lets a bounded search finish", uci, "position startpos\ngo depth 1",
@@ -181,7 +190,7 @@ TEST(Uci, Exchanges) {
 struct Info { int depth; long long nodes; int time; std::string pv; };
 
 std::vector<Info> info_lines(const std::string& out) {
-    static const std::regex FIELDS(R"(info depth (\d+) score \S+ -?\d+ nodes (\d+) time (\d+) nps \d+ pv (.*))");
+    static const std::regex FIELDS(R"(info depth (\d+) score \S+ -?\d+ nodes (\d+) time (\d+)(?: nps \d+)? hashfull \d+ pv (.*))");
     std::vector<Info> lines;
     for (const auto& line : lines_of(out)) {
         std::smatch m;
