@@ -70,7 +70,8 @@ if [ -z "$runner" ]; then
   runner=$(command -v fastchess || command -v cutechess-cli) ||
     { echo "sprt.sh: neither fastchess nor cutechess-cli is on PATH; name one with --runner" >&2; exit 2; }
 fi
-[ -x "$runner" ] || { echo "sprt.sh: $runner is not an executable" >&2; exit 2; }
+[ -f "$runner" ] && [ -x "$runner" ] || { echo "sprt.sh: $runner is not an executable" >&2; exit 2; }
+runner=$(readlink -f "$runner")
 case "$(basename "$runner")" in
   *fastchess*) kind=fastchess;;
   *cutechess*) kind=cutechess;;
@@ -85,6 +86,8 @@ rm -f "$out/games.pgn"
 # Both runners take the same words for what matters here; the two differences are the
 # protocol's place and fastchess's choice of Elo model.
 rounds=$(( (games + 1) / 2 ))
+# The runners write files of their own (fastchess its config.json) in the folder they start in.
+cd "$out" || exit 2
 each=(tc="$tc")
 sprt=(-sprt elo0="$elo0" elo1="$elo1" alpha="$alpha" beta="$beta")
 if [ "$kind" = fastchess ]; then
