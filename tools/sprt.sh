@@ -83,8 +83,8 @@ mkdir -p "$out/new" "$out/old" || exit 2
 out=$(readlink -f "$out")
 rm -f "$out/games.pgn"
 
-# Both runners take the same words for what matters here; the two differences are the
-# protocol's place and fastchess's choice of Elo model.
+# Both runners take the same words for most of what matters here; they differ in where the
+# protocol goes, in fastchess's choice of Elo model and in how the PGN file is named.
 rounds=$(( (games + 1) / 2 ))
 # The runners write files of their own (fastchess its config.json) in the folder they start in.
 cd "$out" || exit 2
@@ -94,8 +94,10 @@ if [ "$kind" = fastchess ]; then
   each+=(proto=uci)
   sprt+=(model=logistic)
   engine_proto=()
+  pgn=(-pgnout file="$out/games.pgn")
 else
   engine_proto=(proto=uci)
+  pgn=(-pgnout "$out/games.pgn")
 fi
 "$runner" \
   -engine name=new cmd="$new" dir="$out/new" "${engine_proto[@]}" "${new_options[@]}" \
@@ -103,7 +105,7 @@ fi
   -each "${each[@]}" \
   -openings file="$openings" format=epd order=random \
   -rounds "$rounds" -games 2 -repeat -recover -concurrency "$concurrency" \
-  "${sprt[@]}" -ratinginterval 20 -pgnout file="$out/games.pgn" \
+  "${sprt[@]}" -ratinginterval 20 "${pgn[@]}" \
   >"$out/runner.out" 2>&1
 status=$?
 
