@@ -122,7 +122,8 @@ if kind == 'fastchess':
     wld = last(r'Games: \d+, Wins: (\d+), Losses: (\d+), Draws: (\d+)')
 else:
     wld = last(r'Score of new vs old: (\d+) - (\d+) - (\d+)')
-elo = last(r'Elo(?: difference)?: (-?[\d.]+|-?inf|-?nan) \+/- (-?[\d.]+|-?inf|-?nan)')
+# The line that starts with it: fastchess's also holds the normalised Elo, "nElo: ...".
+elo = last(r'(?m)^Elo(?: difference)?: (-?[\d.]+|-?inf|-?nan) \+/- (-?[\d.]+|-?inf|-?nan)')
 if kind == 'fastchess':
     llr = last(r'LLR: (-?[\d.]+) \([^)]*\) \((-?[\d.]+), (-?[\d.]+)\)')
 else:
