@@ -249,13 +249,15 @@ endif
 EXE_BUILD ?= build-exe
 exe_compilers = $(if $(filter-out default,$(origin CXX)),-DCMAKE_CXX_COMPILER=$(CXX)) \
 	$(if $(filter-out default,$(origin CC)),-DCMAKE_C_COMPILER=$(CC))
+# On Windows the engine, and the file the worker looks for, end in .exe.
+exe_suffix = $(if $(filter Windows_NT,$(OS)),.exe)
 .PHONY: exe clean-exe
 exe:
 	@test -n "$(EXE)" || { echo "usage: make EXE=path (the engine, built as a testing framework's worker builds it)" >&2; exit 2; }
 	cmake -S . -B $(EXE_BUILD) -DCMAKE_BUILD_TYPE=Release -DZEMUR_TESTS=OFF $(exe_compilers) >$(EXE_BUILD).log 2>&1 || { cat $(EXE_BUILD).log; exit 1; }
 	cmake --build $(EXE_BUILD) -j $(JOBS) --target zemur
 	@mkdir -p $(dir $(abspath $(EXE)))
-	cp $(EXE_BUILD)/zemur $(abspath $(EXE))
+	cp $(EXE_BUILD)/zemur$(exe_suffix) $(abspath $(EXE))$(exe_suffix)
 
 clean: clean-exe
 clean-exe:
