@@ -1,5 +1,6 @@
 # cmake/train_profile.cmake: runs the instrumented bench and perft and writes the compiler
-# options that use the profile they leave, or no options when anything went wrong.
+# options that use the profile they leave, or no options (and a warning) when anything went
+# wrong.
 #   cmake -DBENCH=... -DPERFT=... -DPROFILE_DIR=... -DTRAINING_DIR=... -DBUILD_DIR=...
 #         -DOPTIONS=... -P cmake/train_profile.cmake
 # GCC names each object's counts after the object's path, with every / turned into #: the
@@ -13,6 +14,14 @@ execute_process(COMMAND ${PERFT} 5 RESULT_VARIABLE perftStatus OUTPUT_QUIET ERRO
   WORKING_DIRECTORY ${PROFILE_DIR})
 file(GLOB counts ${PROFILE_DIR}/*.gcda)
 if(NOT benchStatus EQUAL 0 OR NOT perftStatus EQUAL 0 OR NOT counts)
+  if(counts)
+    set(left "")
+  else()
+    set(left ", no counts left")
+  endif()
+  message(WARNING "The profile's training failed (bench: ${benchStatus}, perft: ${perftStatus}"
+    "${left}): the engine is compiled without a profile this time; it plays the same, only "
+    "slower.")
   file(REMOVE_RECURSE ${PROFILE_DIR})
   file(WRITE ${OPTIONS} "")
   return()

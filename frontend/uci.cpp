@@ -11,6 +11,9 @@
 #include <cstring>
 #include <random>
 #include <strings.h>
+#ifdef __linux__
+#include <unistd.h>
+#endif
 
 #include "board/fen.h"
 #include "board/hashing.h"
@@ -610,9 +613,30 @@ static void handle(char* text) {
     // "stop" and "ponderhit" with no search running, and "register", need nothing.
 }
 
+// The default book from the working folder; for the installed engine, else from the folder
+// the book is installed in.
+static bool load_default_book() {
+    if (load_book_quietly(bookFile)) return true;
+#if defined(ZEMUR_BOOK_DIR) && defined(__linux__)
+    char self[BOOK_FILE_SIZE];
+    ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (length <= 0) return false;
+    self[length] = '\0';
+    char* installed = realpath(ZEMUR_INSTALLED_ENGINE, nullptr);
+    bool isInstalled = installed != nullptr && std::strcmp(installed, self) == 0;
+    std::free(installed);
+    if (!isInstalled) return false;
+    char book[sizeof ZEMUR_BOOK_DIR + BOOK_FILE_SIZE];
+    std::snprintf(book, sizeof book, "%s/%s", ZEMUR_BOOK_DIR, bookFile);
+    return load_book_quietly(book);
+#else
+    return false;
+#endif
+}
+
 void start_uci(bool loadBook) {
     init_hash_keys();
-    bookEnabled = loadBook && load_book_quietly(bookFile) ? 1 : 0;
+    bookEnabled = loadBook && load_default_book() ? 1 : 0;
 }
 
 void run_uci(bool answerUci) {

@@ -307,7 +307,7 @@ static Decision choose_move_on_plan(int side, const GoLimits& limits, const Time
     }
     if (limits.moveTime != NO_LIMIT) {
         TimePlan fixed = plan_move_time(limits.moveTime, options);
-        plan = timed ? TimePlan{std::min(plan.optimum, fixed.optimum), std::min(plan.maximum, fixed.maximum)}
+        plan = timed ? TimePlan{std::min(plan.optimum, fixed.optimum), std::min(plan.maximum, fixed.maximum), false}
                      : fixed;
         timed = true;
     }

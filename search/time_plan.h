@@ -8,6 +8,7 @@
 struct TimePlan {
     long long optimum;  // milliseconds
     long long maximum;
+    bool wholeTime;     // a fixed move time: deepening goes on until the maximum
 };
 
 // Without moves to go the clock is shared out as if SUDDEN_DEATH_MOVES more moves were due.
@@ -17,7 +18,8 @@ constexpr int LONGEST_HORIZON = 50;
 // The plan for clock milliseconds left (zero or less: the first depth and nothing more), an
 // increment per move and movesToGo (0 for none).
 TimePlan plan_clock(long long clock, long long increment, int movesToGo, const TimeOptions& options);
-// The plan for a fixed time per move: both times are the move time less the overhead.
+// The plan for a fixed time per move, all of which is used: both times are the move time less
+// the overhead.
 TimePlan plan_move_time(long long moveTime, const TimeOptions& options);
 
 // Whether a depth started after elapsed milliseconds is expected to end by the optimum,

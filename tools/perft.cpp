@@ -2,7 +2,7 @@
 // Usage: zemur-perft DEPTH [MOVE ...]; moves in coordinate text from the start position.
 //        zemur-perft --fen "FEN" DEPTH [MOVE ...]; moves from that position, each one legal
 //        (an en-passant capture among them is made as the engine's front ends make it).
-//        zemur-perft --version prints the release's version.
+//        zemur-perft --version prints the release's version; --help (or -h) the usage.
 // Prints the leaves under each legal move, their total, then the time and leaves per second.
 #include <chrono>
 #include <cinttypes>
@@ -33,12 +33,24 @@ static std::uint64_t perft(int side, int depth) {
     return total;
 }
 
+static const char* const USAGE =
+    "usage: zemur-perft [--fen FEN] DEPTH [MOVE ...]\n"
+    "       zemur-perft --version | --help\n";
+
 static int usage() {
-    std::fprintf(stderr, "usage: zemur-perft [--fen FEN] DEPTH [MOVE ...]\n");
+    std::fputs(USAGE, stderr);
     return 2;
 }
 
 int main(int argc, char** argv) {
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::fputs(USAGE, stdout);
+        std::fputs("Counts the leaves of the legal-move tree DEPTH plies below the start position\n"
+                   "(or FEN) after the MOVEs, in coordinate text (e2e4): the leaves under each\n"
+                   "legal move, their total, the time and the leaves per second.\n",
+                   stdout);
+        return 0;
+    }
     int first = 1;
     const char* fen = nullptr;
     if (argc > 1 && std::strcmp(argv[1], "--fen") == 0) {

@@ -26,6 +26,11 @@
 #   --allow-rejected LIST
 #                     space-separated feature names xboard may reject
 #                     without failing the game (default: none)
+#   --third-party-engine
+#                     the engine under test is a third-party program too (as
+#                     in this script's checks of itself), so that its crash is
+#                     replayed as the opponent's is; implied when the engine
+#                     is the opponent's own program
 #   --uci             the engine speaks UCI: xboard drives it through its
 #                     adapter, polyglot (xboard's -fUCI / -sUCI)
 #   --position FILE   every game starts from the FEN position in FILE
@@ -46,10 +51,12 @@
 # failure.
 #
 # Third-party programs are not ours to fix: Debian's fairymax 5.0b sometimes
-# dies of a signal.  A game in which the opponent (or an engine under test
-# that is the opponent's own program, as when fairymax plays itself) died of
-# a signal, and which shows no fault that such a death does not explain, is
-# played again with new processes, up to --retries times; the crashed
+# dies of a signal.  A game in which the opponent died of a signal, and which
+# shows no fault that such a death does not explain, is played again with
+# new processes, up to --retries times.  When the engine under test is
+# third-party as well (--third-party-engine, or the opponent itself, as when
+# fairymax plays itself), nothing in the game is ours: a death by a
+# signal of either side replays the game whatever else went wrong; the crashed
 # attempt's artefacts are kept with "-attemptN" in their names.  A game
 # whose third-party program crashed in every attempt is reported on an
 # UNPLAYED line and is not a failure.  Any fault of the engine under test
@@ -80,6 +87,7 @@ opponent=fairymax
 retries=3
 uci=
 position=
+engine_is_third_party=
 
 # xboard's own game-ending rules used for every game.
 moves_per_session=40
@@ -103,6 +111,7 @@ while [ $# -gt 0 ]; do
     --opponent) opponent=${2:?}; shift 2 ;;
     --retries) retries=${2:?}; shift 2 ;;
     --uci) uci=1; shift ;;
+    --third-party-engine) engine_is_third_party=1; shift ;;
     --position) position=${2:?}; shift 2 ;;
     --check-only) check_only=1; shift ;;
     -h|--help) usage ;;
@@ -152,9 +161,13 @@ engine=$resolved
 resolve_program opponent "${opponent_args[0]}"
 opponent_program=$resolved
 opponent_name=$(basename "$opponent_program")
-# An engine under test that is the opponent's own program is third-party too.
-engine_is_third_party=
-[ "$(readlink -f "$engine")" = "$(readlink -f "$opponent_program")" ] && engine_is_third_party=1
+# An engine under test that is the opponent itself (its program with the same arguments) is
+# third-party too. The same program with other arguments, as the stand-ins of this script's
+# own checks are, is not: a fault it plays in one role must not hide behind a crash in the other.
+if [ "$(readlink -f "$engine")" = "$(readlink -f "$opponent_program")" ] &&
+  [ "${engine_args[*]}" = "${opponent_args[*]:1}" ]; then
+  engine_is_third_party=1
+fi
 if [ -n "$uci" ] && ! command -v polyglot >/dev/null 2>&1; then
   echo "FAIL: xboard_match --uci needs the Debian package polyglot; install it with: apt-get install polyglot"
   exit 1
@@ -510,11 +523,14 @@ check_game() { # name colour tc
   [ -n "$black" ] || black=$(sed -nE 's/^[0-9]+ <second ?: feature .*myname="([^"]*)".*/\1/p' "$debug" | tail -n 1)
   local summary="$label: ${white:-?} - ${black:-?}: ${result:-no result} {${text:-}} after $moves moves in ${seconds:-?}s"
   # A third-party crash that explains every failure makes the game worth
-  # playing again; any other failure stands.
+  # playing again; any other failure stands, unless both sides are
+  # third-party programs, when no failure can be a fault of ours.
   local verdict=ok
   if [ ${#failures[@]} -gt 0 ]; then
     verdict=FAIL
-    if [ ${#crashed[@]} -gt 0 ]; then
+    if [ ${#crashed[@]} -gt 0 ] && [ -n "$engine_is_third_party" ]; then
+      verdict=crash
+    elif [ ${#crashed[@]} -gt 0 ]; then
       verdict=crash
       local k
       for k in "${!failures[@]}"; do

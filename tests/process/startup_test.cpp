@@ -163,3 +163,14 @@ TEST(Startup, EndOfInputEndsTheRun) {
         EXPECT_EQ(run.out, INITIAL_BOARD + c.afterBoard) << c.name;
     }
 }
+
+// Words that look like the usual --help and --version pass none of the option tests and are
+// ignored as every unknown argument is: the engine starts as without them.
+TEST(Startup, HelpAndVersionWordsAreIgnoredAsOtherUnknownArguments) {
+    for (const char* word : {"--help", "-h", "--version"}) {
+        const auto run = run_engine({"-xbook", word}, "quit\n");
+        EXPECT_EQ(run.exitStatus, 0) << word;
+        EXPECT_EQ(run.out, INITIAL_BOARD) << word;
+        EXPECT_EQ(run.err, "") << word;
+    }
+}

@@ -9,6 +9,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include <gtest/gtest.h>
+
 #include "tests/support/child_process.h"
 
 #ifndef ZEMUR_BINARY
@@ -32,11 +34,28 @@ const char* const INITIAL_BOARD =
 
 static std::string lastDir;
 
+static void remove_last_dir() {
+    if (lastDir.empty()) return;
+    std::error_code ec;
+    fs::remove_all(lastDir, ec);
+    lastDir.clear();
+}
+
+// A run's folder stays while the test that made it goes on looking at what the engine left
+// there, and goes when that test ends (or at the next run, for a test that runs the engine
+// more than once). The listener is appended once, when the program starts.
+namespace {
+struct RemoveAtTestEnd : ::testing::EmptyTestEventListener {
+    void OnTestEnd(const ::testing::TestInfo&) override { remove_last_dir(); }
+};
+[[maybe_unused]] const bool listening = [] {
+    ::testing::UnitTest::GetInstance()->listeners().Append(new RemoveAtTestEnd);
+    return true;
+}();
+}  // namespace
+
 static std::string make_temp_dir() {
-    if (!lastDir.empty()) {
-        std::error_code ec;
-        fs::remove_all(lastDir, ec);
-    }
+    remove_last_dir();
     // A name nobody else holds: create_directory fails on a folder that is already there.
     static std::mt19937_64 names{std::random_device{}()};
     for (int attempt = 0; attempt < 100; attempt++) {

@@ -10,7 +10,8 @@ struct EngineRun {
     std::string err;       // standard error
     int exitStatus = -1;   // exit status, or 128 + signal when killed by a signal
     bool timedOut = false; // killed after the time limit
-    std::string dir;       // the working directory it ran in (kept until the next run_engine)
+    std::string dir;       // the working directory it ran in (kept until the test ends or
+                           // the next run_engine)
     // Files in dir after the run, by name relative to dir (only those asked for in `collect`).
     std::map<std::string, std::string> files;
 };

@@ -1,0 +1,338 @@
+// tests/process/uci_search_test.cpp: what a UCI search answers, as a GUI reads it: mate
+// counts against known answers, principal variations that are legal and as long as the depth,
+// searchmoves, the fifty-move rule, the only-move en-passant capture, the hash options, the
+// book's variety, clocks with no time on them and pondering. Timing enters only as structure.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "board/fen.h"
+#include "board/make_move.h"
+#include "frontend/notation.h"
+#include "movegen/check.h"
+#include "tests/support/board_setup.h"
+#include "tests/support/engine_process.h"
+
+namespace {
+
+struct Info {
+    int depth;
+    std::string score;  // "cp 12" or "mate -2"
+    long long nodes;
+    std::vector<std::string> pv;
+};
+
+std::vector<Info> infos(const std::string& out) {
+    static const std::regex FIELDS(
+        R"(info depth (\d+) score ((?:cp|mate) -?\d+) nodes (\d+) time \d+(?: nps \d+)? hashfull \d+(?: pv (.*))?)");
+    std::vector<Info> lines;
+    for (const auto& line : lines_of(out)) {
+        std::smatch m;
+        if (!std::regex_match(line, m, FIELDS)) continue;
+        Info info{std::stoi(m[1]), m[2], std::stoll(m[3]), {}};
+        std::istringstream moves(m[4].str());
+        for (std::string move; moves >> move;) info.pv.push_back(move);
+        lines.push_back(info);
+    }
+    return lines;
+}
+
+std::string bestmove_line(const std::string& out) {
+    for (const auto& line : lines_of(out))
+        if (line.rfind("bestmove ", 0) == 0) return line;
+    return "";
+}
+
+// Plays moves from fen on the test's own board: how many are legal in turn, and whether the
+// side to move after them is checkmated.
+struct LineCheck {
+    std::size_t legal;
+    bool mates;
+};
+
+LineCheck play_through(const std::string& fen, const std::vector<std::string>& moves) {
+    FenPosition position;
+    EXPECT_EQ(read_fen(fen.c_str(), &position), nullptr) << fen;
+    reset_engine_state();
+    apply_fen(position);
+    int side = position.side;
+    std::vector<std::pair<int, int>> made;  // side and steps, to take back
+    LineCheck check{0, false};
+    for (const auto& move : moves) {
+        int steps = play_exact_move(move.c_str(), side);
+        if (steps == 0) break;
+        made.push_back({side, steps});
+        check.legal++;
+        side = 1 - side;
+    }
+    check.mates = in_check(side) && no_legal_moves(side);
+    for (auto it = made.rbegin(); it != made.rend(); ++it)
+        for (int i = 0; i < it->second; i++) unmake_move(it->first);
+    return check;
+}
+
+EngineRun uci(const std::string& input, const EngineSetup& setup = EngineSetup{}) {
+    return run_engine({"-uci", "-xbook"}, input, setup);
+}
+
+// Mates in N for the side to move, and being mated, as a mate-finding engine (Stockfish)
+// counts them; each reported line must end in that mate.
+TEST(UciSearch, MateCounts) {
+    struct Case { const char* fen; const char* score; };
+    const Case cases[] = {
+        {"6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", "mate 1"},            // back rank
+        {"6rk/6pp/8/6N1/8/8/8/6QK w - - 0 1", "mate 1"},            // smothered
+        {"5k2/8/4K3/8/8/8/3Q4/8 w - - 0 1", "mate 2"},              // queen and king
+        {"k7/8/2K5/8/8/8/8/1R6 w - - 0 1", "mate 2"},               // rook and king
+        {"r5rk/5p1p/5R2/4B3/8/8/7P/7K w - - 0 1", "mate 3"},        // rook and bishop
+        {"7k/6pp/8/8/8/8/1B6/1Q4K1 w - - 0 1", "mate 3"},           // queen and bishop
+        {"8/8/8/4q3/8/8/P4k2/7K w - - 0 1", "mate -1"},             // mated next move
+        {"r5rk/5p1p/R7/4B3/8/8/7P/7K b - - 1 1", "mate -2"},        // the mate in 3, a move on
+    };
+    for (const auto& c : cases) {
+        auto run = uci(std::string("position fen ") + c.fen + "\ngo depth 8\n");
+        auto lines = infos(run.out);
+        ASSERT_FALSE(lines.empty()) << c.fen << "\n" << run.out;
+        const Info& last = lines.back();
+        EXPECT_EQ(last.score, c.score) << c.fen << "\n" << run.out;
+        int n = std::stoi(last.score.substr(5));
+        LineCheck check = play_through(c.fen, last.pv);
+        EXPECT_EQ(check.legal, last.pv.size()) << c.fen << "\n" << run.out;
+        EXPECT_TRUE(check.mates) << c.fen << "\n" << run.out;
+        EXPECT_EQ(last.pv.size(), std::size_t(n > 0 ? 2 * n - 1 : -2 * n)) << c.fen << "\n" << run.out;
+    }
+}
+
+// Middlegame lines: every move legal, and at least as many moves as the depth says (a line
+// may stop short only at a repetition, the fifty-move rule or a mate).
+TEST(UciSearch, PrincipalVariationsAreLegalAndFull) {
+    const char* const fens[] = {
+        "r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4",
+        "r1bq1rk1/pp2ppbp/2np1np1/8/3NP3/2N1BP2/PPPQ2PP/R3KB1R w KQ - 3 9",
+        "2r3k1/pp3ppp/2n5/3q4/3P4/P4N2/1P3PPP/R2Q2K1 b - - 0 20",
+        "r2q1rk1/1b2bppp/p2ppn2/1p6/3NP3/1BN1B3/PPP1QPPP/R4RK1 w - - 0 12",
+    };
+    for (const char* fen : fens) {
+        auto run = uci(std::string("position fen ") + fen + "\ngo depth 6\n");
+        auto lines = infos(run.out);
+        ASSERT_FALSE(lines.empty()) << fen;
+        for (const auto& info : lines) {
+            EXPECT_EQ(play_through(fen, info.pv).legal, info.pv.size()) << fen << " depth " << info.depth;
+            EXPECT_GE(info.pv.size(), std::size_t(info.depth)) << fen << " depth " << info.depth;
+        }
+        std::string best = bestmove_line(run.out);
+        EXPECT_EQ(best.substr(9, 4), lines.back().pv[0].substr(0, 4)) << fen;
+    }
+}
+
+// searchmoves: the root looks at the listed legal moves only, and every line starts with one.
+TEST(UciSearch, SearchMoves) {
+    struct Case { const char* position; const char* go; std::set<std::string> allowed; };
+    const Case cases[] = {
+        {"startpos", "go depth 4 searchmoves a2a3 h2h3", {"a2a3", "h2h3"}},
+        {"startpos", "go searchmoves g2g4 depth 3", {"g2g4"}},
+        // A move that is not legal here is passed over; upper-case promotion letters are read.
+        {"startpos", "go depth 3 searchmoves e2e5 b2b3", {"b2b3"}},
+        {"fen 8/P7/8/8/8/8/8/k1K5 w - - 0 1", "go depth 3 searchmoves a7a8N a7a8R", {"a7a8n", "a7a8r"}},
+        // The queen wins at once, but only the king's moves may be searched.
+        {"fen 6k1/5ppp/8/8/8/8/8/Q5K1 w - - 0 1", "go depth 4 searchmoves g1f1 g1h1", {"g1f1", "g1h1"}},
+    };
+    for (const auto& c : cases) {
+        auto run = uci(std::string("position ") + c.position + "\n" + c.go + "\n");
+        std::string best = bestmove_line(run.out);
+        ASSERT_GE(best.size(), 13u) << c.go << "\n" << run.out;
+        std::string move = best.substr(9, best.find(' ', 9) - 9);
+        EXPECT_EQ(c.allowed.count(move), 1u) << c.go << "\n" << run.out;
+        for (const auto& info : infos(run.out))
+            EXPECT_EQ(c.allowed.count(info.pv.empty() ? "" : info.pv[0]), 1u) << c.go << "\n" << run.out;
+    }
+}
+
+// The fifty-move rule from the FEN's clock and the moves after it: a hundred reversible plies
+// are a draw, so a queen up scores 0 unless a capture resets the count, and no line goes past it.
+TEST(UciSearch, FiftyMoveRule) {
+    struct Case { const char* position; const char* score; std::size_t longestLine; };
+    const Case cases[] = {
+        {"fen 7k/8/8/8/8/8/8/1Q2K3 w - - 99 80", "cp 0", 1},
+        {"fen 7k/8/8/8/8/8/8/1Q2K3 w - - 97 80 moves b1b2 h8g8", "cp 0", 1},
+        {"fen 7k/8/8/8/8/8/8/1Q2K3 w - - 98 80", "cp 0", 2},
+    };
+    for (const auto& c : cases) {
+        auto run = uci(std::string("position ") + c.position + "\ngo depth 4\n");
+        auto lines = infos(run.out);
+        ASSERT_FALSE(lines.empty()) << c.position;
+        for (const auto& info : lines) {
+            EXPECT_EQ(info.score, c.score) << c.position << "\n" << run.out;
+            EXPECT_LE(info.pv.size(), c.longestLine) << c.position << "\n" << run.out;
+        }
+    }
+    // The same queen with the clock at 0 is winning; with a pawn to take at 99, the capture
+    // keeps the win.
+    auto fresh = infos(uci("position fen 7k/8/8/8/8/8/8/1Q2K3 w - - 0 80\ngo depth 4\n").out);
+    ASSERT_FALSE(fresh.empty());
+    EXPECT_GT(std::stoi(fresh.back().score.substr(3)), 800);
+    auto capture = uci("position fen 7k/8/8/8/8/8/p7/1Q2K3 w - - 99 80\ngo depth 4\n");
+    EXPECT_EQ(bestmove_line(capture.out).substr(0, 13), "bestmove b1a2") << capture.out;
+}
+
+// Positions whose answer needs no search, or none that goes deep.
+TEST(UciSearch, Answers) {
+    struct Case { const char* input; const char* bestmove; };
+    const Case cases[] = {
+        // The engine's own rules have no en-passant capture; when it is the only legal move
+        // it is played rather than the null move.
+        {"position fen 6r1/8/4k3/3pP3/8/8/r7/7K w - d6 0 1\ngo depth 3\n", "bestmove e5d6"},
+        {"position fen 6r1/8/4k3/3pP3/8/8/r7/7K w - - 0 1\ngo depth 3\n", "bestmove 0000"},
+        {"position fen 6r1/3p4/4k3/4P3/8/8/r7/7K b - - 0 1 moves d7d5\ngo wtime 1000 btime 1000\n",
+         "bestmove e5d6"},
+        // Shredder-style castling letters and upper-case promotions, as GUIs send them.
+        {"position fen r3k2r/8/8/8/8/8/8/R3K2R w HAha - 0 1 moves e1g1 e8c8\ngo depth 1 searchmoves f1f8\n",
+         "bestmove f1f8"},
+        {"position fen 8/P7/8/8/8/7k/8/2K5 w - - 0 1 moves a7a8Q h3g4\ngo depth 1 searchmoves a8h8\n",
+         "bestmove a8h8"},
+    };
+    for (const auto& c : cases) {
+        auto run = uci(c.input);
+        EXPECT_EQ(run.err, "") << c.input;
+        EXPECT_EQ(run.out.find("refused"), std::string::npos) << c.input << "\n" << run.out;
+        EXPECT_EQ(bestmove_line(run.out).rfind(c.bestmove, 0), 0u) << c.input << "\n" << run.out;
+    }
+}
+
+// A clock with no time left, or less than none, is still a clock: the first depth completes
+// and a legal move comes back, as it does when "stop" is already waiting behind "go".
+TEST(UciSearch, NoTimeLeft) {
+    const char* const gos[] = {
+        "go wtime -100 btime 1000", "go wtime 0 btime 0", "go wtime -1 btime -1 winc 100 binc 100",
+        "go wtime 1 btime 1 movestogo 1", "go movetime 0", "go infinite\nstop", "go depth 9\nstop",
+        "go depth 99999999999999999999\nstop", "go mate 4611686018427387904\nstop",
+    };
+    for (const char* go : gos) {
+        auto run = uci(std::string("position startpos moves e2e4 e7e5\n") + go + "\n");
+        EXPECT_EQ(run.err, "") << go;
+        auto lines = infos(run.out);
+        ASSERT_FALSE(lines.empty()) << go << "\n" << run.out;
+        std::string best = bestmove_line(run.out);
+        ASSERT_GE(best.size(), 13u) << go << "\n" << run.out;
+        std::string move = best.substr(9, best.find(' ', 9) - 9);
+        EXPECT_EQ(move, lines.back().pv[0]) << go << "\n" << run.out;
+        EXPECT_EQ(play_through("rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq - 0 2", {move}).legal, 1u)
+            << go;
+    }
+}
+
+// Hash: the default size is the table as it always was, so its output is the output without
+// the option; a larger table is a larger part in use, so it is less full after the same search.
+// Clear Hash empties it: the search after it is the search of a fresh process.
+TEST(UciSearch, HashOptions) {
+    auto strip_times = [](const std::string& out) {
+        return std::regex_replace(out, std::regex(" time \\d+( nps \\d+)?"), "");
+    };
+    const std::string search = "position startpos moves d2d4 d7d5\ngo depth 6\n";
+    auto plain = uci(search);
+    auto one = uci("setoption name Hash value 1\n" + search);
+    EXPECT_EQ(strip_times(plain.out), strip_times(one.out));
+
+    auto full = [](const std::string& out) {
+        std::smatch m;
+        std::string last = out.substr(out.rfind("info depth"));
+        EXPECT_TRUE(std::regex_search(last, m, std::regex("hashfull (\\d+)"))) << out;
+        return std::stoi(m[1]);
+    };
+    auto large = uci("setoption name Hash value 16\nsetoption name Threads value 1\n" + search);
+    EXPECT_EQ(bestmove_line(large.out).substr(0, 9), "bestmove ");
+    EXPECT_LT(full(large.out), full(plain.out)) << plain.out << large.out;
+
+    auto twice = uci(search + search);
+    auto cleared = uci(search + "setoption name Clear Hash\n" + search);
+    std::string second = strip_times(cleared.out).substr(strip_times(cleared.out).find("bestmove"));
+    second = second.substr(second.find('\n') + 1);
+    EXPECT_EQ(second, strip_times(plain.out));
+    std::string again = strip_times(twice.out).substr(strip_times(twice.out).find("bestmove"));
+    EXPECT_NE(again.substr(again.find('\n') + 1), strip_times(plain.out));
+}
+
+// Each game draws its book line afresh, from game to game in one process and from one process
+// to the next, with the lines as likely as the book makes them.
+TEST(UciSearch, BookVariety) {
+    EngineSetup setup;
+    setup.files["zemurbook.txt"] = "1e2e4e7e5\n1d2d4d7d5\n1c2c4e7e5\n1g1f3d7d5\n";
+    std::string games;
+    for (int i = 0; i < 8; i++) games += "ucinewgame\nposition startpos\ngo depth 1\n";
+    std::set<std::string> inOneProcess, firstOfEach;
+    for (int process = 0; process < 6; process++) {
+        auto run = run_engine({"-uci"}, games, setup);
+        std::vector<std::string> answers;
+        for (const auto& line : lines_of(run.out))
+            if (line.rfind("bestmove ", 0) == 0) answers.push_back(line.substr(9));
+        ASSERT_EQ(answers.size(), 8u) << run.out;
+        for (const auto& a : answers) {
+            EXPECT_TRUE(a == "e2e4" || a == "d2d4" || a == "c2c4" || a == "g1f3") << a;
+            if (process == 0) inOneProcess.insert(a);
+        }
+        firstOfEach.insert(answers[0]);
+    }
+    EXPECT_GT(inOneProcess.size(), 1u);
+    EXPECT_GT(firstOfEach.size(), 1u);
+}
+
+// Pondering: the answer waits for "ponderhit" or "stop" even when the search is over, and it
+// names a reply to ponder on that is legal after the move.
+TEST(UciSearch, Pondering) {
+    const std::string start = "setoption name Ponder value true\nposition startpos moves e2e4\n";
+    struct Case { const char* commands; };
+    const Case cases[] = {
+        {"go ponder depth 3\nisready\nponderhit\n"},
+        {"go ponder wtime 1000 btime 1000 winc 10 binc 10\nisready\nstop\n"},
+        {"go ponder movetime 100\nisready\nponderhit\n"},
+    };
+    for (const auto& c : cases) {
+        auto run = uci(start + c.commands);
+        std::string out = run.out;
+        std::size_t ready = out.find("readyok\n"), best = out.find("bestmove ");
+        ASSERT_NE(best, std::string::npos) << c.commands << "\n" << out;
+        EXPECT_LT(ready, best) << c.commands << "\n" << out;
+        static const std::regex ANSWER(R"(bestmove ([a-h][1-8][a-h][1-8]) ponder ([a-h][1-8][a-h][1-8]))");
+        std::smatch m;
+        std::string line = bestmove_line(out);
+        ASSERT_TRUE(std::regex_match(line, m, ANSWER)) << line;
+        const char* fen = "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1";
+        EXPECT_EQ(play_through(fen, {m[1], m[2]}).legal, 2u) << line;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A game near the step limit: 11,999 moves with an en-passant capture take 12,000 steps and
+// the answer is the search's move. A game may take 12,001 steps; one with three en-passant
+// captures needs 12,002 and is refused as too many moves, naming no move as illegal.
+TEST(UciSearch, StepLimit) {
+    auto game = [](const std::string& start, int moves) {
+        std::string text = "position startpos moves " + start;
+        int made = int(std::count(start.begin(), start.end(), ' ')) + 1;
+        const char* const black[] = {"g8f6", "g1f3", "f6g8", "f3g1"};
+        const char* const white[] = {"g1f3", "g8f6", "f3g1", "f6g8"};
+        const char* const* shuffle = made % 2 == 0 ? white : black;
+        for (int i = 0; made < moves; i++, made++) text += std::string(" ") + shuffle[i % 4];
+        return text + "\n";
+    };
+    auto fits = run_engine({"-uci", "-xbook"}, game("e2e4 a7a6 e4e5 d7d5 e5d6", 11999) + "go depth 1\n");
+    EXPECT_EQ(fits.out.find("refused"), std::string::npos) << fits.out.substr(0, 300);
+    std::string best = bestmove_line(fits.out);
+    EXPECT_EQ(best.rfind("bestmove ", 0), 0u) << fits.out.substr(fits.out.size() - 300);
+    EXPECT_NE(best, "bestmove 0000");
+
+    auto over = run_engine({"-uci", "-xbook"},
+                           game("e2e4 a7a6 e4e5 d7d5 e5d6 h7h5 g2g4 h5h4 g4g5 f7f5 g5f6 b7b5 a2a3 b5b4 "
+                                "c2c4 b4c3", 11999));
+    EXPECT_EQ(over.out, "info string position refused: too many moves\n");
+}
+
+}  // namespace
