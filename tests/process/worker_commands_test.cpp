@@ -18,9 +18,10 @@ namespace {
 
 const std::string GENFENS_PREFIX = "info string genfens ";
 
-// The bench's text with its times and speeds, which change from run to run, blanked out.
+// The bench's text with its times and speeds, which change from run to run, blanked out,
+// with the padding before them, whose width follows the time's digits.
 std::string without_times(const std::string& text) {
-    std::string blanked = std::regex_replace(text, std::regex("[0-9]+ ms"), "T ms");
+    std::string blanked = std::regex_replace(text, std::regex(" +[0-9]+ ms"), " T ms");
     return std::regex_replace(blanked, std::regex("[0-9]+ nps"), "S nps");
 }
 
