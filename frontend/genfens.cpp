@@ -12,6 +12,7 @@
 #include "board/fen.h"
 #include "board/make_move.h"
 #include "frontend/new_game.h"
+#include "movegen/check.h"
 #include "movegen/legal.h"
 #include "movegen/movelist.h"
 #include "search/driver.h"

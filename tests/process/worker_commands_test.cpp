@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "board/fen.h"
+#include "movegen/check.h"
+#include "tests/support/board_setup.h"
 #include "tests/support/engine_process.h"
 
 #ifndef ZEMUR_BENCH_BINARY
@@ -27,6 +29,7 @@ std::string without_times(const std::string& text) {
 
 // The FENs of a genfens run, checked line by line: the prefix, a FEN the engine reads back.
 std::vector<std::string> fens_of(const EngineRun& run) {
+    reset_engine_state();  // the reader's check rule asks movegen's tables
     std::vector<std::string> fens;
     for (const std::string& line : lines_of(run.out)) {
         EXPECT_EQ(line.rfind(GENFENS_PREFIX, 0), 0u) << line;
