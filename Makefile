@@ -73,6 +73,7 @@ help:
 	@echo "make test-packages   only installs those packages (or prints the line to type)"
 	@echo "make test-asan       the tests again in $(ASAN_BUILD)/, with the address and undefined-behaviour sanitizers"
 	@echo "make bench           the bench: node counts of fixed searches (signature 12743463)"
+	@echo "make EXE=path        just the engine, at path, as a testing framework's worker builds it"
 	@echo "make book            rebuilds $(BOOK) from $(BOOK_GAMES), keeping the old book if the new one is short"
 	@echo "make speed OLD=dir   this build's speed against an older one (dir holds its zemur, zemur-bench, zemur-perft)"
 	@echo "make compare OLD=dir every output of this build against an older one's, on $(COMPARE_GAMES) sessions"
@@ -358,3 +359,28 @@ test-web-packages:
 test-web: test-web-packages web engine
 	ZEMUR_WEB_BUILD=$(abspath $(WEB_BUILD)) ZEMUR_NATIVE_ENGINE=$(abspath $(BUILD))/zemur \
 	  sh -c "node --test web/tests/node_engine.test.mjs && node --test web/tests/browser.test.mjs"
+
+# The build a testing framework's worker runs (OpenBench: `make -j EXE=<name> CXX=<compiler>`
+# in a fresh copy of the sources, with nothing else installed): the engine alone, configured
+# without the tests and compiled as the default build is (with its profile where the compiler
+# allows), in a folder of its own, and copied to EXE, a path relative to this folder or
+# absolute. CXX and CC reach CMake when given on the command line or in the environment.
+ifdef EXE
+.DEFAULT_GOAL := exe
+endif
+EXE_BUILD ?= build-exe
+exe_compilers = $(if $(filter-out default,$(origin CXX)),-DCMAKE_CXX_COMPILER=$(CXX)) \
+	$(if $(filter-out default,$(origin CC)),-DCMAKE_C_COMPILER=$(CC))
+# On Windows the engine, and the file the worker looks for, end in .exe.
+exe_suffix = $(if $(filter Windows_NT,$(OS)),.exe)
+.PHONY: exe clean-exe
+exe:
+	@test -n "$(EXE)" || { echo "usage: make EXE=path (the engine, built as a testing framework's worker builds it)" >&2; exit 2; }
+	cmake -S . -B $(EXE_BUILD) -DCMAKE_BUILD_TYPE=Release -DZEMUR_TESTS=OFF $(exe_compilers) >$(EXE_BUILD).log 2>&1 || { cat $(EXE_BUILD).log; exit 1; }
+	cmake --build $(EXE_BUILD) -j $(JOBS) --target zemur
+	@mkdir -p $(dir $(abspath $(EXE)))
+	cp $(EXE_BUILD)/zemur$(exe_suffix) $(abspath $(EXE))$(exe_suffix)
+
+clean: clean-exe
+clean-exe:
+	rm -rf $(EXE_BUILD) $(EXE_BUILD).log

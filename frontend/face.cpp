@@ -17,6 +17,7 @@
 #include "frontend/search_output.h"
 #include "frontend/session.h"
 #include "frontend/uci.h"
+#include "frontend/worker_commands.h"
 #include "movegen/tables.h"
 #include "search/report.h"
 #include "search/settings.h"
@@ -66,6 +67,9 @@ void parse_options(int argc, char** argv) {
 }
 
 int engine_main(int argc, char** argv) {
+    // A testing framework's "bench" and "genfens" come as the first argument and end the run.
+    int workerStatus;
+    if (run_worker_command(argc, argv, &workerStatus)) return workerStatus;
     faultHandler = panic_dump;
     searchReporter = &printedReports;
     parse_options(argc, argv);
