@@ -218,16 +218,20 @@ TEST(Uci, SearchLimits) {
     for (const auto& i : timed) EXPECT_LE(i.time, 50);
 }
 
-// The score scale: a pawn on its start square is 100; a mate in moves.
+// The score scale: a pawn on its start square is 100, from the side to move's view, so a
+// pawn up is "cp 100" and two pawns down "cp -200" (kings alone on their squares cancel out);
+// a mate in moves.
 TEST(Uci, Scores) {
-    struct Case { const char* position; const char* score; };
+    struct Case { const char* position; const char* depth; const char* score; };
     const Case cases[] = {
-        {"fen 4k3/8/8/8/8/8/P7/4K3 w - - 0 1 moves a2a3", "cp "},
-        {"fen 6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", "mate 1"},
-        {"fen 8/8/8/4q3/8/8/P4k2/7K w - - 0 1", "mate -1"},
+        {"fen 4k3/8/8/8/8/8/P7/4K3 w - - 0 1", "2", "cp 100 "},
+        {"fen 4k3/p7/8/8/8/8/8/4K3 w - - 0 1", "2", "cp -100 "},
+        {"fen 4k3/pp6/8/8/8/8/8/4K3 w - - 0 1", "2", "cp -200 "},
+        {"fen 6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", "3", "mate 1"},
+        {"fen 8/8/8/4q3/8/8/P4k2/7K w - - 0 1", "3", "mate -1"},
     };
     for (const auto& c : cases) {
-        auto run = run_engine({"-uci"}, std::string("position ") + c.position + "\ngo depth 3\n");
+        auto run = run_engine({"-uci"}, std::string("position ") + c.position + "\ngo depth " + c.depth + "\n");
         EXPECT_NE(run.out.find(std::string("score ") + c.score), std::string::npos)
             << c.position << "\n" << run.out;
     }
