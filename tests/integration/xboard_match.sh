@@ -407,7 +407,9 @@ check_game() { # name colour tc
   elif grep -qiE 'forfeit|illegal|false' <<<"$text"; then
     failures+=("the game ended abnormally: $result {$text}")
     ending=bad
-  elif grep -qiE 'exit|terminat|disconnect|unexpected|abort|crash' <<<"$text"; then
+  # xboard ends a game "Error writing to second chess program" (or reading from) when a pipe
+  # to an engine broke: a crash explains it as well as one of the endings named here.
+  elif grep -qiE 'exit|terminat|disconnect|unexpected|abort|crash|error (writing to|reading from)' <<<"$text"; then
     fail_as any "the game ended abnormally: $result {$text}"
     ending=bad
   elif grep -qiE 'wins on time|flag fell|flags fell' <<<"$text"; then
