@@ -110,6 +110,12 @@ EngineRun run_engine(const std::vector<std::string>& args, const std::string& in
     std::string binary = setup.binary.empty() ? ZEMUR_BINARY : setup.binary;
     ChildResult child =
         run_child(binary, args, work, setup.environment, input, setup.timeoutSeconds);
+#ifdef _WIN32
+    // Under a loaded Wine, process creation itself now and then fails (status 127 and not a
+    // byte written): the system's fault, not the engine's, so the run is made again.
+    for (int retry = 0; retry < 3 && child.exitStatus == 127 && child.out.empty() && child.err.empty(); retry++)
+        child = run_child(binary, args, work, setup.environment, input, setup.timeoutSeconds);
+#endif
     run.out = text_lines(child.out);
     run.err = text_lines(child.err);
     run.exitStatus = child.exitStatus;

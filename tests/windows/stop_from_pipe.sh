@@ -55,7 +55,7 @@ send isready
 expect '^readyok$' '^bestmove'
 ready=$(now_ms)
 send stop
-expect '^bestmove [a-h][1-8][a-h][1-8][qrbn]?$'
+expect '^bestmove [a-h][1-8][a-h][1-8][qrbn]?( ponder [a-h][1-8][a-h][1-8][qrbn]?)?$'
 stopped=$(now_ms)
 send isready
 expect '^readyok$' '^bestmove'

@@ -66,7 +66,8 @@ run() {
 # The Windows engine's text with its CR LF line ends as LF: what text mode does, undone.
 lf() { sed -i 's/\r$//' "$@"; }
 # A UCI info line's time and speed are the clock's; the rest of it is the search's.
-untimed() { sed -i 's/^\(info .*\) time [0-9]* nps [0-9]*/\1 time T nps N/' "$@"; }
+# (nps is left out while less than a millisecond has passed).
+untimed() { sed -E -i 's/^(info .*) time [0-9]+( nps [0-9]+)?/\1 time T/' "$@"; }
 
 failed=0
 for session in "${SESSIONS[@]}"; do
