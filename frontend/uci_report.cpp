@@ -38,7 +38,10 @@ void uci_send(const char* format, ...) {
     std::fflush(stdout);
 }
 
-int reported_line(int from, int to, Move line[], int capacity, bool* mates) {
+// The principal variation of the latest iteration, for the side whose choice it was: the
+// search's own line when it starts with (from, to), else that move alone, as far as its moves
+// stay legal. Returns the number of moves; *mates tells whether the line ends in checkmate.
+static int reported_line(int from, int to, Move line[], int capacity, bool* mates) {
     int length = 0;
     if (pvLength[0] > 0 && pvLine[0][0].from == from && pvLine[0][0].to == to) {
         for (; length < pvLength[0] && length < capacity; length++) line[length] = pvLine[0][length];

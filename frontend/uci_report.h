@@ -16,11 +16,6 @@ constexpr int UCI_LINE_SIZE = 1024;  // the longest line written, its newline in
 // printf's format and arguments, and a newline, in one write; cut to UCI_LINE_SIZE.
 void uci_send(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
-// The principal variation of the latest iteration, for the side whose choice it was: the
-// search's own line when it starts with (from, to), else that move alone, as far as its moves
-// stay legal. Returns the number of moves; *mates tells whether the line ends in checkmate.
-int reported_line(int from, int to, Move line[], int capacity, bool* mates);
-
 // The line of the latest "info" line written, into line; returns its length.
 int last_reported_line(Move line[], int capacity);
 

@@ -3,6 +3,7 @@
 #include "search/driver.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "board/make_move.h"
 #include "board/position.h"
@@ -204,8 +205,7 @@ Decision choose_move_within(int side, const SearchLimits& limits) {
 }
 
 // The UCI move choice's state: its limits, its plan and how far the iterations have come.
-static GoLimits goLimits;
-static TimeOptions goOptions;
+static std::int64_t goNodeLimit;  // the node limit that applies once the first depth is done
 static bool (*goInterrupted)();
 static bool timed;        // a clock or a move time gives a plan
 static TimePlan plan;
@@ -235,7 +235,7 @@ static bool may_go_deeper_on_plan() {
     depthStart = now;
     if (!armed) {
         armed = true;
-        nodeLimit = goLimits.nodes != NO_LIMIT ? goLimits.nodes : NO_NODE_LIMIT;
+        nodeLimit = goNodeLimit;
         arm_hard_limit();
     }
     if (goInterrupted != nullptr && goInterrupted()) return false;
@@ -296,8 +296,7 @@ static Decision choose_move_on_xboard_clock(int side, const GoLimits& limits, bo
 
 static Decision choose_move_on_plan(int side, const GoLimits& limits, const TimeOptions& options,
                                     bool (*interrupted)()) {
-    goLimits = limits;
-    goOptions = options;
+    goNodeLimit = limits.nodes != NO_LIMIT ? limits.nodes : NO_NODE_LIMIT;
     goInterrupted = interrupted;
     long long clock = limits.clock[side], increment = limits.increment[side];
     timed = false;
