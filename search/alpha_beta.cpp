@@ -98,8 +98,9 @@ int alpha_beta(int side, int ply, int alpha, int beta, int depth) {
         return 0;
     }
 
-    // Step 1a. Under the fifty-move rule a position a hundred reversible plies on is a draw;
-    // halfMoves says how near the rule is (-1 when it cannot apply on this line yet).
+    // Step 1a. The node's line starts empty. Under the fifty-move rule a position a hundred
+    // reversible plies on is a draw; halfMoves says how near the rule is (-1 when it cannot
+    // apply on this line yet).
     if (collectPv && ply / ONE_PLY < PV_PLIES) pvLength[ply / ONE_PLY] = 0;
     int halfMoves = -1;
     if (fiftyMoveBase != NO_FIFTY_MOVE_RULE && fiftyMoveBase + ply / ONE_PLY + 1 >= FIFTY_MOVE_PLIES) {
