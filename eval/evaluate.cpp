@@ -31,7 +31,7 @@ static int pointedTableSet = -1;  // the tableSet squareValues was last written 
 // What one piece on one square adds to evaluate(), by code + 6 and square: its square value,
 // and for a king its endgame term while that counts. Written after squareValues, and again
 // whenever endgame mode comes or goes.
-static int pieceTerms[CODE_ROWS][64];
+int pieceTerms[CODE_ROWS][64];
 static int pieceTermsKings = -1;  // 1 when pieceTerms holds the king terms, -1 before any
 
 // The signed value of every code on every square under the current tableSet: kings are left

@@ -3,6 +3,8 @@
 // other than kings is kept by make_move; builds with ZEMUR_CHECK_EVALUATION compare every
 // score with the one computed afresh and stop at the first difference.
 #pragma once
+#include "board/position.h"
+
 
 extern int endgameMode;  // -1 while the endgame tables are in force; set by the move driver
 
@@ -17,3 +19,9 @@ int evaluate_after(int side, int from, int to);
 // holds (board/make_move.h).
 struct LookAhead;
 int evaluate_after(int nodeScore, int side, const LookAhead& move);
+
+// What one piece of each code adds to evaluate() on each square (the empty square and, outside
+// endgame mode, the kings add nothing), as evaluate() last brought it up to date: a caller that
+// scores many moves of one position reads the rows of its pieces here.
+extern int pieceTerms[CODE_ROWS][64];
+inline const int* piece_terms_of(int code) { return pieceTerms[code_row(code)]; }

@@ -115,6 +115,51 @@ inline Bitboard piece_targets(int side, int kind, int from) {
     }
 }
 
+// The next piece the cursor would list and its targets, taken off the cursor but not listed,
+// for a caller that examines an ordinary piece's moves as it finds them; in the order
+// generate_next lists them, a target's entry would be (from, to, to, moved, code on to,
+// moved). False where generate_next must do the work: for the castlings (after the last
+// king), and for a pawn that promotes, which stays on the cursor.
+[[gnu::always_inline]] inline bool take_plain_piece(int side, GenerationCursor& cursor, int& from,
+                                                    int& moved, Bitboard& targets) {
+    while (cursor.pieces == 0) {
+        if (cursor.kind >= KING) return false;
+        cursor.kind++;
+        cursor.pieces = *piece_board(side == 0 ? cursor.kind : -cursor.kind);
+    }
+    from = first_square(cursor.pieces);
+    targets = piece_targets(side, cursor.kind, from);
+    if (cursor.kind == PAWN && (targets & (side == 0 ? rank8Mask : rank1Mask)) != 0) return false;
+    cursor.pieces &= cursor.pieces - 1;
+    moved = side == 0 ? cursor.kind : -cursor.kind;
+    return true;
+}
+
+// True when every move of side fits in one list: the most entries each of its pieces can
+// give (a pawn's three promoting targets, four entries each), summed, stay within MAX_MOVES.
+// Only then does a caller that lists none of the moves it examines see the moves a list
+// would hold.
+inline bool moves_always_fit(int side) {
+    const int sign = side == 0 ? 1 : -1;
+    const int most = 12 * count_bits(*piece_board(sign * PAWN)) + 14 * count_bits(*piece_board(sign * ROOK)) +
+                     8 * count_bits(*piece_board(sign * KNIGHT)) + 13 * count_bits(*piece_board(sign * BISHOP)) +
+                     27 * count_bits(*piece_board(sign * QUEEN)) + 10 * count_bits(*piece_board(sign * KING));
+    return most <= MAX_MOVES;
+}
+
+// True when side surely has two moves or more: its pawns' single steps and its knights'
+// moves reach two squares or more between them. False says nothing.
+inline bool surely_two_moves(int side) {
+    const Bitboard empty = ~board.occupied;
+    const Bitboard pawns = *piece_board(side == 0 ? PAWN : -PAWN);
+    Bitboard reached = (side == 0 ? pawns << 8 : pawns >> 8) & empty;
+    if (count_bits(reached) >= 2) return true;
+    const Bitboard own = side == 0 ? board.w : board.b;
+    for (Bitboard knights = *piece_board(side == 0 ? KNIGHT : -KNIGHT); knights != 0; knights &= knights - 1)
+        reached |= knightTable[first_square(knights)] & ~own;
+    return count_bits(reached) >= 2;
+}
+
 // Appends the entries of the next piece of side (possibly none), or at the end the
 // castlings; false, with nothing appended, once everything is listed. Pawns come one at a
 // time; a pawn whose moves reach the last rank lists each target four times, the target

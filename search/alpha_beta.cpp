@@ -1,6 +1,7 @@
 // search/alpha_beta.cpp: the recursive search and its root reports.
 #include "search/alpha_beta.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "board/hashing.h"
@@ -120,6 +121,15 @@ int alpha_beta(int side, int ply, int alpha, int beta, int depth) {
     tt_prefetch(index);
     MoveList list;
     GenerationCursor cursor = start_generation(side, list);
+    // Below the root at the horizon, outside the endgame and away from the fifty-move rule,
+    // an ordinary piece's moves are examined as they come off the generator, never listed
+    // (step 4). The list then keeps only what generate_next lists (castlings, promotions,
+    // and the first moves where two are not sure to exist), in the generator's order all
+    // the same.
+    const bool roomToLook = undoTop + 1 < UNDO_CAPACITY;
+    const bool straight = ply >= depth && ply != 0 && endgameMode == 0 &&
+                          halfMoves + 1 < FIFTY_MOVE_PLIES && roomToLook && moves_always_fit(side);
+    bool fewMoves = true;  // false once side is known to have two moves or more
     if (ply < depth || endgameMode != 0 || (ply == 0 && rootMoveCount > 0)) {
         while (generate_next(side, list, cursor)) {
         }
@@ -131,16 +141,18 @@ int alpha_beta(int side, int ply, int alpha, int beta, int depth) {
             order_moves(side, ply, list, ttFrom, ttTo);
             if (searchAbandoned) return 0;
         }
-    } else {
+    } else if (!straight || !surely_two_moves(side)) {
         while (list.count < 2 && generate_next(side, list, cursor)) {
         }
         if (list.count == 0) list.moves[0] = Move{0, 0, 0, 0, 0, 0};
+    } else {
+        fewMoves = false;  // two moves at least: nothing needs listing before the loop
     }
 
     // Step 3. Few moves (or the endgame): with no legal move the node is mate or stalemate;
     // a single move at the root decides the move choice without a search. Either way no
     // move is examined, and none is listed any more.
-    if (list.count <= 1 || endgameMode != 0) {
+    if ((fewMoves && list.count <= 1) || endgameMode != 0) {
         if (no_legal_moves(side)) {
             list.count = 0;
             cursor.kind = GENERATION_DONE;
@@ -161,16 +173,16 @@ int alpha_beta(int side, int ply, int alpha, int beta, int depth) {
     // A score above alpha raises it; one at beta or above refutes the node's parent, so the
     // move is stored and the search returns at once.
     const int nodeScore = ply >= depth ? evaluate() : 0;
-    // Every move is taken back before the next, so the stack's room, and the line's room
-    // for a repetition, are the same for each.
-    const bool roomToLook = undoTop + 1 < UNDO_CAPACITY;
+    // Every move is taken back before the next, so the stack's room (roomToLook), and the
+    // line's room for a repetition, are the same for each.
     const bool lineMayRepeat = line_may_repeat(side);  // the listed moves are side's
     const bool pawnMovesMayRepeat = pawn_moves_may_repeat();
-    for (int i = 0;; i++) {
-        while (i >= list.count && generate_next(side, list, cursor)) {
-        }
-        if (i >= list.count) break;
-        const Move& m = list.moves[i];
+    // The best move so far; best is its place in the list, -1 for a move never listed.
+    Move bestMove{};
+    bool haveBest = false;
+    // One move, listed at i or (i = -1) met straight from the generator: 1 when the node is
+    // refuted (return alpha), -1 when the search was abandoned (return 0), else 0.
+    auto examine = [&](const Move& m, int i) __attribute__((always_inline)) -> int {
         int score;
         bool below = false;  // the position after the move was searched as a node
         if (halfMoves + 1 >= FIFTY_MOVE_PLIES && m.target >= 0 && m.captured == EMPTY &&
@@ -203,34 +215,90 @@ int alpha_beta(int side, int ply, int alpha, int beta, int depth) {
                 }
                 unmake_move(side);
             }
-            if (searchAbandoned) return 0;
+            if (searchAbandoned) return -1;
         }
-        report_root_move(score, i, m.from, m.to, ply);
+        if (i >= 0) report_root_move(score, i, m.from, m.to, ply);
         if (score > alpha) {
             alpha = score;
             best = i;
-            if (collectPv && ply / ONE_PLY < PV_PLIES)
-                record_pv(ply / ONE_PLY, list.moves[i], below);
+            bestMove = m;
+            haveBest = true;
+            if (collectPv && ply / ONE_PLY < PV_PLIES) record_pv(ply / ONE_PLY, m, below);
             if (randomMode && gamePly <= RANDOM_PLIES && ply == 0)
                 alpha = score + random_variation();
         }
         if (alpha >= beta) {
-            const Move& cut = list.moves[best];
-            tt_store(index, searchDepth - ply, key, cut.from, cut.to);
-            bestFrom = cut.from;
-            bestTo = cut.to;
-            return alpha;
+            tt_store(index, searchDepth - ply, key, bestMove.from, bestMove.to);
+            bestFrom = bestMove.from;
+            bestTo = bestMove.to;
+            return 1;
         }
+        return 0;
+    };
+
+    // Straight from the generator, a quiet move is scored from the piece's row of terms and
+    // anything else is examined as a listed move would be; listed moves come first.
+    const Bitboard theirs = side == 0 ? board.b : board.w;
+    for (int i = 0;; i++) {
+        while (i >= list.count) {
+            int from, moved;
+            Bitboard targets;
+            if (!straight || !take_plain_piece(side, cursor, from, moved, targets)) {
+                if (!generate_next(side, list, cursor)) break;
+                continue;
+            }
+            const int* terms = piece_terms_of(moved);
+            const int rest = nodeScore - terms[from];  // the score with the piece lifted off
+            for (; targets != 0; targets &= targets - 1) {
+                const int to = first_square(targets);
+                if ((theirs >> to) & 1) {
+                    const int outcome = examine(Move{from, to, std::int8_t(to), std::int8_t(moved),
+                                                     std::int8_t(board.currBoard[to]), std::int8_t(moved)}, -1);
+                    if (outcome > 0) return alpha;
+                    if (outcome < 0) return 0;
+                    continue;
+                }
+                const LookAhead move{from, to, to, moved, EMPTY, moved};
+                int score;
+                if ((ASK_EVERY_LEAF || (lineMayRepeat && move_may_repeat(move, pawnMovesMayRepeat))) &&
+                    history_count_after(here, side, move) >= REPEATED) {
+                    score = 0;
+                } else {
+                    score = side == 0 ? rest + terms[to] : -(rest + terms[to]);
+#ifdef ZEMUR_CHECK_EVALUATION
+                    if (score != evaluate_after(nodeScore, side, move)) {
+                        std::printf("error: straight score of %d-%d %d\n", from, to, score);
+                        std::abort();
+                    }
+#endif
+                    nodeCount++;
+                }
+                if (score > alpha) {
+                    alpha = score;
+                    best = -1;
+                    bestMove = Move{from, to, std::int8_t(to), std::int8_t(moved), EMPTY, std::int8_t(moved)};
+                    haveBest = true;
+                    if (collectPv && ply / ONE_PLY < PV_PLIES) record_pv(ply / ONE_PLY, bestMove, false);
+                }
+                if (alpha >= beta) {
+                    tt_store(index, searchDepth - ply, key, bestMove.from, bestMove.to);
+                    bestFrom = bestMove.from;
+                    bestTo = bestMove.to;
+                    return alpha;
+                }
+            }
+        }
+        if (i >= list.count) break;
+        const int outcome = examine(list.moves[i], i);
+        if (outcome > 0) return alpha;
+        if (outcome < 0) return 0;
     }
 
     // Step 5. Every move searched: the best one is stored, and at the root it is the answer
     // (the first move when none raised alpha).
-    if (best >= 0) {
-        const Move& m = list.moves[best];
-        tt_store(index, searchDepth - ply, key, m.from, m.to);
-    }
+    if (haveBest) tt_store(index, searchDepth - ply, key, bestMove.from, bestMove.to);
     if (ply == 0) {
-        const Move& chosen = list.moves[best >= 0 ? best : 0];
+        const Move& chosen = haveBest ? bestMove : list.moves[0];
         bestFrom = chosen.from;
         bestTo = chosen.to;
         report_root_result(best, side, chosen.from, chosen.to);
