@@ -258,15 +258,19 @@ int alpha_beta(int side, int ply, int alpha, int beta, int depth) {
                     if (outcome < 0) return 0;
                     continue;
                 }
-                const LookAhead move{from, to, to, moved, EMPTY, moved};
+                bool repeats = false;
+                if (ASK_EVERY_LEAF || lineMayRepeat) {
+                    const LookAhead move{from, to, to, moved, EMPTY, moved};
+                    repeats = (ASK_EVERY_LEAF || move_may_repeat(move, pawnMovesMayRepeat)) &&
+                              history_count_after(here, side, move) >= REPEATED;
+                }
                 int score;
-                if ((ASK_EVERY_LEAF || (lineMayRepeat && move_may_repeat(move, pawnMovesMayRepeat))) &&
-                    history_count_after(here, side, move) >= REPEATED) {
+                if (repeats) {
                     score = 0;
                 } else {
                     score = side == 0 ? rest + terms[to] : -(rest + terms[to]);
 #ifdef ZEMUR_CHECK_EVALUATION
-                    if (score != evaluate_after(nodeScore, side, move)) {
+                    if (score != evaluate_after(nodeScore, side, LookAhead{from, to, to, moved, EMPTY, moved})) {
                         std::printf("error: straight score of %d-%d %d\n", from, to, score);
                         std::abort();
                     }
