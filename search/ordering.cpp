@@ -32,10 +32,12 @@ void order_moves(int side, int ply, MoveList& moves, int ttFrom, int ttTo) {
     const int nodeScore = ply != 0 && ply != ONE_PLY ? evaluate() : 0;
 
     for (int i = 0; i < moves.count; i++) {
-        int from = moves.moves[i].from, to = moves.moves[i].to;
-        int target = target_square(from, to);
+        // The list comes from the generator in this position: each entry says what it moves,
+        // captures and places, so nothing is read off the board again.
+        const Move& m = moves.moves[i];
+        int from = m.from, to = m.to;
         int score;
-        if (target >= 0 && std::abs(board.currBoard[target]) == KING) {
+        if (m.captured == KING || m.captured == -KING) {
             score = KING_CAPTURE;
             moves.count = 1;
             remaining = 1;
@@ -54,8 +56,10 @@ void order_moves(int side, int ply, MoveList& moves, int ttFrom, int ttTo) {
             unmake_move(side);
             if (searchAbandoned) return;  // out of time: the caller drops the list
         } else {
-            score = can_look_ahead(from, to) ? evaluate_after(nodeScore, side, look_ahead(from, to))
-                                             : evaluate_after(side, from, to);
+            score = from != CASTLING && undoTop + 1 < UNDO_CAPACITY
+                        ? evaluate_after(nodeScore, side,
+                                         LookAhead{from, to, m.target, m.moved, m.captured, m.placed})
+                        : evaluate_after(side, from, to);
         }
         scores[i] = score;
         if (score < DROPPED) remaining--;

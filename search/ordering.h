@@ -4,5 +4,6 @@
 #pragma once
 #include "movegen/movelist.h"
 
-// Sorts the caller's list where it stands; (ttFrom, ttTo) is the hash move.
+// Sorts the caller's list where it stands; (ttFrom, ttTo) is the hash move. The entries are
+// the generator's for the current position: what each says it captures and places is used.
 void order_moves(int side, int ply, MoveList& moves, int ttFrom, int ttTo);

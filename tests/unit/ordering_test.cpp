@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "board/make_move.h"
 #include "search/alpha_beta.h"
 #include "search/ordering.h"
 #include "search/transposition.h"
@@ -14,9 +15,14 @@
 
 namespace {
 
+// The entries as the generator writes them in the position on the board.
 MoveList list_of(std::initializer_list<std::pair<const char*, const char*>> moves) {
     MoveList list{};
-    for (const auto& [from, to] : moves) list.moves[list.count++] = Move{sq(from), sq(to), 0, 0, 0, 0};
+    for (const auto& [from, to] : moves) {
+        const LookAhead m = look_ahead(sq(from), sq(to));
+        list.moves[list.count++] = Move{m.from, m.to, std::int8_t(m.target), std::int8_t(m.moved),
+                                        std::int8_t(m.captured), std::int8_t(m.placed)};
+    }
     return list;
 }
 
