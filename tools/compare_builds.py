@@ -2,20 +2,35 @@
 """tools/compare_builds.py: runs two builds of the engine on the same transcripts and reports
 every transcript whose standard output, standard error, exit status or written files differ.
 
-    tools/compare_builds.py OLD_ZEMUR NEW_ZEMUR [--games N] [--seed S] [--jobs J]
+    tools/compare_builds.py OLD_ZEMUR NEW_ZEMUR [--games N] [--uci U] [--seed S] [--jobs J]
                             [--clock-from CS] [--no-book]
 
 Both binaries run under tools/fake_clock.c (built on the fly with cc), a virtual clock that
 moves a fixed step at every reading, so the depth each move choice reaches depends on the
 readings the engine takes and not on the machine's load; the step varies between
-transcripts to vary the depth. The transcripts cover console and xboard mode, with and
+transcripts to vary the depth. Transcripts 0 to N-1 cover console and xboard mode, with and
 without -d, with and without the random command, with and without -b, with and without a
 book (a random one, and the shipped zemurbook.txt when there is one), book building, and
 games from random positions (random legal moves listed by the NEW build's zemur-perft, taken
-from the directory of NEW_ZEMUR). --clock-from keeps only the transcripts in which the engine's
-clock never reads below CS centiseconds (the clock it starts with, 12000, included), --no-book
-only those that play without a book; the others are still generated, so a transcript keeps its
-number. Exit status 0 when no transcript differs."""
+from the directory of NEW_ZEMUR).
+
+Transcripts N to N+U-1 (U is N/2 unless --uci says otherwise) are UCI sessions, drawn from a
+random stream of their own, so that the console and xboard transcripts of a seed stay as they
+are whatever U is: "uci", the options GUIs and runners set (Hash, OwnBook, Ponder, Move
+Overhead, Xboard Clock, Clear Hash, Threads, BookFile), "isready", "ucinewgame", games from the start
+position or a FEN of data/openings.epd with random legal moves, and every kind of "go": depth,
+nodes, movetime, the clocks with increments and movestogo, mate, searchmoves, ponder with
+ponderhit or stop, infinite with stop, isready and quit during a search, and a position and go
+sent during a search. They are played line by line, and tools/fake_input.c (preloaded beside
+the clock) makes each line sent for a running search arrive at a fixed count of the search's
+looks at its input, so that a session reads the same on every run. The UCI mode shuffles its
+book from the clocks and the system's random device, so a session either turns the book off
+(OwnBook false) or gives it a file of one line, which leaves it one move at every ply.
+
+--clock-from keeps only the transcripts in which the engine's clock never reads below CS
+centiseconds (the clock it starts with, 12000, included; UCI's wtime and btime count in
+milliseconds), --no-book only those that play without a book; the others are still generated,
+so a transcript keeps its number. Exit status 0 when no transcript differs."""
 
 import argparse
 import collections
@@ -348,7 +363,7 @@ def run_one(binary, clock, args, stdin, files, step):
 
 
 def run_uci(binary, libraries, args, session, files, step):
-    """Plays a UCI session as uci_search's note above describes; a session that has not
+    """Plays a UCI session as the note above UciSearch describes; a session that has not
     ended after 120 seconds is stopped and its exit status is "timeout"."""
     searches, closing, polls = session
     with tempfile.TemporaryDirectory() as top:
