@@ -16,12 +16,12 @@ from the directory of NEW_ZEMUR).
 
 Transcripts N to N+U-1 (U is N/2 unless --uci says otherwise) are UCI sessions, drawn from a
 random stream of their own, so that the console and xboard transcripts of a seed stay as they
-are whatever U is: "uci", the options GUIs and runners set (Hash, OwnBook, Ponder, Move
-Overhead, Xboard Clock, Clear Hash, Threads, BookFile), "isready", "ucinewgame", games from the start
-position or a FEN of data/openings.epd with random legal moves, and every kind of "go": depth,
-nodes, movetime, the clocks with increments and movestogo, mate, searchmoves, ponder with
-ponderhit or stop, infinite with stop, isready and quit during a search, and a position and go
-sent during a search. They are played line by line, and tools/fake_input.c (preloaded beside
+are whatever U is: "uci", the options GUIs and runners set (Hash, OwnBook, BookFile, Ponder,
+Move Overhead, Xboard Clock, Clear Hash, Threads), "isready", "ucinewgame", games from the
+start position or a FEN of data/openings.epd with random legal moves, and every kind of "go":
+depth, nodes, movetime, the clocks with increments and movestogo, mate, searchmoves, ponder
+with ponderhit or stop, infinite with stop, isready and quit during a search, and a position
+and go sent during a search. They are played line by line, and tools/fake_input.c (preloaded beside
 the clock) makes each line sent for a running search arrive at a fixed count of the search's
 looks at its input, so that a session reads the same on every run. The UCI mode shuffles its
 book from the clocks and the system's random device, so a session either turns the book off
@@ -217,10 +217,12 @@ def uci_search(rng, legal, held):
         go = "go ponder " + uci_clock(rng)
         after = [rng.choice(["ponderhit", "ponderhit", "stop"])]
     elif kind == 8:
-        go = rng.choice(["go infinite", "go", "go infinite searchmoves %s" % rng.choice(legal or ["e2e4"])])
+        go = rng.choice(["go infinite", "go",
+                         "go infinite searchmoves %s" % rng.choice(legal or ["e2e4"])])
         after = ["stop"]
     elif kind == 9:
-        go = rng.choice(["go depth %d" % rng.randint(3, 6), "go nodes 60000", "go " + uci_clock(rng)])
+        go = rng.choice(["go depth %d" % rng.randint(3, 6), "go nodes 60000",
+                         "go " + uci_clock(rng)])
         after = ["isready"]
     elif kind == 10:
         go = "go depth %d" % rng.randint(2, 6)
@@ -258,7 +260,8 @@ def make_uci_sessions(perft, count, seed, first):
             for i, m in enumerate(book_line):
                 text += (" " if i % 2 == 0 and i > 0 else "") + m[:4]
             files["onebook.txt"] = text + "\n"
-            options += ["setoption name BookFile value onebook.txt", "setoption name OwnBook value true"]
+            options += ["setoption name BookFile value onebook.txt",
+                        "setoption name OwnBook value true"]
         else:
             options.append("setoption name OwnBook value false")
         if rng.random() < 0.6:
@@ -266,7 +269,8 @@ def make_uci_sessions(perft, count, seed, first):
         if rng.random() < 0.4:
             options.append("setoption name Ponder value %s" % rng.choice(["true", "false"]))
         if rng.random() < 0.4:
-            options.append("setoption name Move Overhead value %d" % rng.choice([0, 10, 30, 100, 6000]))
+            options.append("setoption name Move Overhead value %d"
+                           % rng.choice([0, 10, 30, 100, 6000]))
         if rng.random() < 0.3:
             options.append("setoption name Xboard Clock value %s" % rng.choice(["true", "false"]))
         if rng.random() < 0.2:
@@ -396,9 +400,9 @@ def run_uci(binary, libraries, args, session, files, step):
                         selector.unregister(key.fileobj)
             return True
 
-        def send(text):
+        def send(text, whole=False):
             data = text.encode()
-            assert len(data) <= select_pipe_buf(), "a search's lines must go out in one write"
+            assert not whole or len(data) <= pipe_buf(), "a search's lines must go out whole"
             try:
                 os.write(p.stdin.fileno(), data)
                 return True
@@ -410,7 +414,7 @@ def run_uci(binary, libraries, args, session, files, step):
         for search in searches:
             if not (send(search.before) if search.before else True):
                 break
-            if not send("\n".join([search.go] + search.after) + "\n"):
+            if not send("\n".join([search.go] + search.after) + "\n", whole=True):
                 break
             expected += search.answers
             in_time = read_until(lambda: answers() >= expected)
@@ -439,7 +443,7 @@ def run_uci(binary, libraries, args, session, files, step):
         return status, bytes(out), bytes(err), files_left(top)
 
 
-def select_pipe_buf():
+def pipe_buf():
     # A write of at most this many bytes reaches a pipe whole, never in parts.
     return getattr(select, "PIPE_BUF", 4096)
 

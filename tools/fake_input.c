@@ -48,7 +48,8 @@ ssize_t read(int fd, void* into, size_t room) {
 
 int poll(struct pollfd* fds, nfds_t count, int timeout) {
     static int (*real_poll)(struct pollfd*, nfds_t, int);
-    if (real_poll == NULL) real_poll = (int (*)(struct pollfd*, nfds_t, int))dlsym(RTLD_NEXT, "poll");
+    if (real_poll == NULL)
+        real_poll = (int (*)(struct pollfd*, nfds_t, int))dlsym(RTLD_NEXT, "poll");
     if (count == 1 && fds[0].fd == 0 && timeout == 0 && pollsToRefuse > 0) {
         pollsToRefuse--;
         fds[0].revents = 0;
