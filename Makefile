@@ -191,8 +191,9 @@ speed: speed-packages all
 	tools/speed.sh $(OLD) $(BUILD)
 
 # Every output of this build against an older one's: tools/compare_builds.py plays the same
-# sessions (console, xboard, debug, random, book, book building) through both under a
-# virtual clock and lists each that differs: make compare OLD=folder-with-its-zemur
+# sessions (console, xboard, debug, random, book, book building, and half as many again in
+# UCI) through both under a virtual clock and lists each that differs:
+# make compare OLD=folder-with-its-zemur
 COMPARE_GAMES ?= 1000
 compare: all
 	@test -n "$(OLD)" || { echo "usage: make compare OLD=folder of an older build"; exit 2; }
