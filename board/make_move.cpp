@@ -30,25 +30,21 @@ struct PositionHashes {
     // Pawn moves on the stack up to here that did not advance the pawn a rank (only moves
     // from outside the generator do that); at least UNKNOWN_RUN where not known.
     int pawnsBack;
+    // The history home slot make_move added the position under, and the side it was made
+    // for (history_index_of(indexSum, historySide)), so that unmake_move takes it back there.
+    int historyHome;
+    int historySide;
 };
 static constexpr int UNKNOWN_RUN = 1 << 20;
 static PositionHashes positionHashes[UNDO_CAPACITY];
 int lastHistoryIndex;
 std::uint64_t lastHashKey;
 
-static void toggle(Bitboard& set, int sq) { set ^= Bitboard(1) << sq; }
-
-int do_move(int from, int to) {
-    if (undoTop + 1 >= UNDO_CAPACITY) {
-        std::printf("ERROR: move stack full, move %d-%d refused\n", from, to);
-        return REFUSED_MOVE;
-    }
-    if (from == CASTLING) {
-        do_castle(to);
-        return 0;
-    }
-    int piece = board.currBoard[from];
-
+// The piece on from goes to target, where placed arrives (the promoted piece when promoted,
+// else the piece itself) and captured is taken off: the board, the castling fields and the
+// top undo record. to is the move as given, which an original rook's field follows.
+static inline void move_piece(int from, int to, int target, int piece, int captured, int placed,
+                              bool promoted) {
     // The original rooks and the kings count their moves.
     if (piece == ROOK) {
         if (from == wQRookSq) { wQRookSq = to; wQRookMoves++; }
@@ -62,27 +58,7 @@ int do_move(int from, int to) {
         bKingMoves++;
     }
 
-    if (piece == EMPTY) {
-        std::printf("ERROR: Trying to move %d-%d, but %d is empty\n", from, to, from);
-        std::getchar();
-        return REFUSED_MOVE;
-    }
-
-    int target = to;
-    int promoted = 0;
-    if (to > 63) {
-        int k = (to - 56) / 8;
-        target = to - 8 * k;
-        promoted = PAWN + k;
-    } else if (to < 0) {
-        int k = (7 - to) / 8;
-        target = to + 8 * k;
-        promoted = -(PAWN + k);
-    }
-    int captured = board.currBoard[target];
-
     UndoRecord& rec = undoStack[++undoTop];
-    positionHashes[undoTop].known = false;
     Bitboard* moverSet = piece_board(piece);
     rec.castle = 0;
     rec.savedMoved = *moverSet;
@@ -93,19 +69,19 @@ int do_move(int from, int to) {
     rec.to = target;
     rec.didPromote = 0;
 
-    if (promoted != 0) {
-        Bitboard* promotedSet = piece_board(promoted);
+    // Both squares' bits at once: a move onto its own square changes no set.
+    Bitboard fromBit = Bitboard(1) << from, targetBit = Bitboard(1) << target;
+    if (promoted) {
+        Bitboard* promotedSet = piece_board(placed);
         rec.didPromote = 1;
         rec.savedPromoted = *promotedSet;
         rec.promotedSet = promotedSet;
-        toggle(*promotedSet, target);
-        toggle(*moverSet, target);
+        *promotedSet ^= targetBit;
+        *moverSet ^= fromBit;
+    } else {
+        *moverSet ^= fromBit ^ targetBit;
     }
-    Bitboard& colour = piece > 0 ? board.w : board.b;
-    toggle(*moverSet, from);
-    toggle(*moverSet, target);
-    toggle(colour, from);
-    toggle(colour, target);
+    (piece > 0 ? board.w : board.b) ^= fromBit ^ targetBit;
 
     rec.didCapture = 0;
     rec.capturedRookSq = nullptr;
@@ -128,12 +104,44 @@ int do_move(int from, int to) {
         rec.didCapture = 1;
         rec.savedCaptured = *capturedSet;
         rec.capturedSet = capturedSet;
-        toggle(*capturedSet, target);
-        toggle(captured > 0 ? board.w : board.b, target);
+        *capturedSet ^= targetBit;
+        (captured > 0 ? board.w : board.b) ^= targetBit;
     }
     board.occupied = board.w | board.b;
-    board.currBoard[target] = promoted != 0 ? promoted : piece;
+    board.currBoard[target] = placed;
     board.currBoard[from] = EMPTY;
+}
+
+int do_move(int from, int to) {
+    if (undoTop + 1 >= UNDO_CAPACITY) {
+        std::printf("ERROR: move stack full, move %d-%d refused\n", from, to);
+        return REFUSED_MOVE;
+    }
+    if (from == CASTLING) {
+        do_castle(to);
+        return 0;
+    }
+    int piece = board.currBoard[from];
+    if (piece == EMPTY) {
+        std::printf("ERROR: Trying to move %d-%d, but %d is empty\n", from, to, from);
+        std::getchar();
+        return REFUSED_MOVE;
+    }
+
+    int target = to;
+    int promoted = 0;
+    if (to > 63) {
+        int k = (to - 56) / 8;
+        target = to - 8 * k;
+        promoted = PAWN + k;
+    } else if (to < 0) {
+        int k = (7 - to) / 8;
+        target = to + 8 * k;
+        promoted = -(PAWN + k);
+    }
+    int captured = board.currBoard[target];
+    move_piece(from, to, target, piece, captured, promoted != 0 ? promoted : piece, promoted != 0);
+    positionHashes[undoTop].known = false;
     return captured;
 }
 
@@ -255,9 +263,7 @@ void undo_move() {
         board.currBoard[rec.from] = rec.piece;
         board.currBoard[to] = rec.captured;
         if (rec.didPromote == 1) *rec.promotedSet = rec.savedPromoted;
-        Bitboard& colour = rec.piece > 0 ? board.w : board.b;
-        toggle(colour, rec.from);
-        toggle(colour, to);
+        (rec.piece > 0 ? board.w : board.b) ^= (Bitboard(1) << rec.from) ^ (Bitboard(1) << to);
     }
     board.occupied = board.w | board.b;
     undoTop--;
@@ -281,6 +287,17 @@ static int changed_squares(int from, int to, int squares[4]) {
 static void rehash_square(std::uint32_t& sum, std::uint64_t& key, int sq, int was, int now) {
     sum ^= zobristIndexKeys[code_row(was)][sq] ^ zobristIndexKeys[code_row(now)][sq];
     key ^= zobristKeys[code_row(was)][sq] ^ zobristKeys[code_row(now)][sq];
+}
+
+// The position make_move put on top: its values beside its record, and one more occurrence
+// in the history under its home slot.
+static inline void enter_position(int side, PositionHashes hashes) {
+    hashes.historyHome = history_index_of(hashes.indexSum, side);
+    lastHistoryIndex = hashes.historyHome;
+    lastHashKey = hashes.key;
+    positionHashes[undoTop] = hashes;
+    history_add(hashes.historyHome, hashes.key);
+    gamePly++;
 }
 
 // The sums over the whole board change only on the squares the move changed: where the
@@ -335,12 +352,72 @@ int make_move(int side, int from, int to) {
         run = pawnsBack = UNKNOWN_RUN;
     }
     if (irreversible) run = 0;
-    lastHistoryIndex = history_index_of(sum, side);
-    lastHashKey = key;
-    positionHashes[undoTop] =
-        PositionHashes{sum, lastHashKey, true, values, squareTablesVersion, run, colour, pawnsBack};
-    history_add(lastHistoryIndex, lastHashKey);
-    gamePly++;
+    enter_position(side, PositionHashes{sum, key, true, values, squareTablesVersion, run, colour,
+                                        pawnsBack, 0, side});
+    return -1;
+}
+
+#ifdef ZEMUR_CHECK_EVALUATION
+// Stops the program unless the entry says what the board and the move say.
+static void check_look_ahead_entry(const LookAhead& move) {
+    LookAhead read = look_ahead(move.from, move.to);
+    if (read.target != move.target || read.moved != move.moved || read.captured != move.captured ||
+        read.placed != move.placed) {
+        std::printf("error: move %d-%d made as %d %d %d %d, the board says %d %d %d %d\n",
+                    move.from, move.to, move.target, move.moved, move.captured, move.placed,
+                    read.target, read.moved, read.captured, read.placed);
+        std::abort();
+    }
+}
+#endif
+
+// The move's two squares and codes are known: the board changes on from and target alone,
+// and the sums with it. Whatever the entry cannot describe goes the long way.
+int make_move(int side, const LookAhead& move) {
+    int before = undoTop;
+    int from = move.from, target = move.target;
+    if (from == CASTLING || move.moved == EMPTY || target == from || before + 1 >= UNDO_CAPACITY)
+        return make_move(side, from, move.to);
+#ifdef ZEMUR_CHECK_EVALUATION
+    check_look_ahead_entry(move);
+#endif
+    int moved = move.moved, captured = move.captured, placed = move.placed;
+    move_piece(from, move.to, target, moved, captured, placed, move.to != target);
+    bool pawn = moved == PAWN || moved == -PAWN;
+    bool advance = pawn && (moved == PAWN ? target / 8 > from / 8 : target / 8 < from / 8);
+    int colour = moved > 0 ? 0 : 1;
+    int back = pawn && !advance ? 1 : 0;
+    std::uint32_t sum;
+    std::uint64_t key;
+    int values, run, pawnsBack;
+    if (before >= 0 && positionHashes[before].known) {
+        const PositionHashes& previous = positionHashes[before];
+        sum = previous.indexSum ^ zobristIndexKeys[code_row(moved)][from] ^
+              zobristIndexKeys[code_row(EMPTY)][from] ^
+              zobristIndexKeys[code_row(captured)][target] ^
+              zobristIndexKeys[code_row(placed)][target];
+        key = previous.key ^ zobristKeys[code_row(moved)][from] ^ zobristKeys[code_row(EMPTY)][from] ^
+              zobristKeys[code_row(captured)][target] ^ zobristKeys[code_row(placed)][target];
+        values = previous.sumVersion == squareTablesVersion
+                     ? previous.placementSum + (square_value(EMPTY, from) - square_value(moved, from)) +
+                           (square_value(placed, target) - square_value(captured, target))
+                     : placement_sum();
+        run = previous.moverColour != colour ? previous.reversibleRun + 1 : UNKNOWN_RUN;
+        pawnsBack = previous.pawnsBack + back;
+    } else {
+        sum = index_sum();
+        key = hash_key();
+        values = placement_sum();
+        if (before < 0) {
+            run = 1;
+            pawnsBack = back;
+        } else {
+            run = pawnsBack = UNKNOWN_RUN;
+        }
+    }
+    if (advance || captured != EMPTY) run = 0;
+    enter_position(side, PositionHashes{sum, key, true, values, squareTablesVersion, run, colour,
+                                        pawnsBack, 0, side});
     return -1;
 }
 
@@ -436,8 +513,13 @@ void current_hashes(int& index, std::uint64_t& key) {
 }
 
 void unmake_move(int side) {
-    PlacementHashes now = current_placement_hashes();
-    history_remove(history_index_of(now.indexSum, side), now.key);
+    const PositionHashes* top = top_hashes_known() ? &positionHashes[undoTop] : nullptr;
+    if (top != nullptr && top->historySide == side) {
+        history_remove(top->historyHome, top->key);
+    } else {
+        PlacementHashes now = current_placement_hashes();
+        history_remove(history_index_of(now.indexSum, side), now.key);
+    }
     undo_move();
     gamePly--;
 }

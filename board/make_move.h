@@ -59,6 +59,12 @@ void undo_move();
 int make_move(int side, int from, int to);
 void unmake_move(int side);
 
+struct LookAhead;
+// The same for a move whose entry says what it does (the generator's entries, in the
+// position they were listed in): nothing is read off the board that the entry holds. A
+// castling, an entry without a moving piece and a full stack take the way above.
+int make_move(int side, const LookAhead& move);
+
 // The hash_index and hash_key of the current position. Under the nesting rule the position
 // is always the one the top record's make_move produced, so the values make_move found
 // then are reused; they are computed afresh where no make_move stands on top. make_move
