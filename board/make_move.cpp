@@ -46,6 +46,7 @@ std::uint64_t lastHashKey;
 static inline void move_piece(int from, int to, int target, int piece, int captured, int placed,
                               bool promoted) {
     // The original rooks and the kings count their moves.
+    int fields = 1;
     if (piece == ROOK) {
         if (from == wQRookSq) { wQRookSq = to; wQRookMoves++; }
         else if (from == wKRookSq) { wKRookSq = to; wKRookMoves++; }
@@ -56,6 +57,8 @@ static inline void move_piece(int from, int to, int target, int piece, int captu
         wKingMoves++;
     } else if (piece == -KING) {
         bKingMoves++;
+    } else {
+        fields = 0;
     }
 
     UndoRecord& rec = undoStack[++undoTop];
@@ -95,11 +98,16 @@ static inline void move_piece(int from, int to, int target, int piece, int captu
         } else if (captured == KING) {
             wKingMovesSaved = wKingMoves;
             wKingMoves = -1;
+            fields = 1;
         } else if (captured == -KING) {
             bKingMovesSaved = bKingMoves;
             bKingMoves = -1;
+            fields = 1;
         }
-        if (rec.capturedRookSq != nullptr) *rec.capturedRookSq = ~*rec.capturedRookSq;
+        if (rec.capturedRookSq != nullptr) {
+            *rec.capturedRookSq = ~*rec.capturedRookSq;
+            fields = 1;
+        }
         Bitboard* capturedSet = piece_board(captured);
         rec.didCapture = 1;
         rec.savedCaptured = *capturedSet;
@@ -107,6 +115,7 @@ static inline void move_piece(int from, int to, int target, int piece, int captu
         *capturedSet ^= targetBit;
         (captured > 0 ? board.w : board.b) ^= targetBit;
     }
+    rec.mayChangeFields = fields;
     board.occupied = board.w | board.b;
     board.currBoard[target] = placed;
     board.currBoard[from] = EMPTY;
@@ -235,24 +244,27 @@ void undo_move() {
         undo_castle(rec.castle);
     } else {
         int to = rec.to;
-        if (rec.piece == ROOK) {
-            if (to == wQRookSq) { wQRookMoves--; wQRookSq = rec.from; }
-            else if (to == wKRookSq) { wKRookMoves--; wKRookSq = rec.from; }
-        } else if (rec.piece == -ROOK) {
-            if (to == bQRookSq) { bQRookMoves--; bQRookSq = rec.from; }
-            else if (to == bKRookSq) { bKRookMoves--; bKRookSq = rec.from; }
-        } else if (rec.piece == KING) {
-            wKingMoves--;
-        } else if (rec.piece == -KING) {
-            bKingMoves--;
-        }
+        // Most moves touch no castling field and skip both tests.
+        if (rec.mayChangeFields != 0) {
+            if (rec.piece == ROOK) {
+                if (to == wQRookSq) { wQRookMoves--; wQRookSq = rec.from; }
+                else if (to == wKRookSq) { wKRookMoves--; wKRookSq = rec.from; }
+            } else if (rec.piece == -ROOK) {
+                if (to == bQRookSq) { bQRookMoves--; bQRookSq = rec.from; }
+                else if (to == bKRookSq) { bKRookMoves--; bKRookSq = rec.from; }
+            } else if (rec.piece == KING) {
+                wKingMoves--;
+            } else if (rec.piece == -KING) {
+                bKingMoves--;
+            }
 
-        if (rec.captured == KING) {
-            wKingMoves = wKingMovesSaved;
-        } else if (rec.captured == -KING) {
-            bKingMoves = bKingMovesSaved;
-        } else if (rec.capturedRookSq != nullptr) {
-            *rec.capturedRookSq = to;
+            if (rec.captured == KING) {
+                wKingMoves = wKingMovesSaved;
+            } else if (rec.captured == -KING) {
+                bKingMoves = bKingMovesSaved;
+            } else if (rec.capturedRookSq != nullptr) {
+                *rec.capturedRookSq = to;
+            }
         }
 
         *rec.movedSet = rec.savedMoved;

@@ -24,6 +24,9 @@ struct UndoRecord {
     int to;                   // target square, promotion offset removed
     int didCapture;
     int didPromote;
+    // Nonzero where undoing the move may change a castling field: a rook or a king moved,
+    // or a king or an original rook was captured. Other moves leave those fields alone.
+    int mayChangeFields;
     // The castling rook field this capture complemented, nullptr if none. Undoing the capture
     // restores exactly that field: two captures on one square can leave both fields of a side
     // holding the same complement, so the field cannot be told from its value.
