@@ -312,9 +312,56 @@ static inline void enter_position(int side, PositionHashes hashes) {
     gamePly++;
 }
 
+// An ordinary move whose squares and codes are known (can_look_ahead holds): the board
+// changes on from and target alone, and the sums with it.
+static inline int make_ordinary(int side, const LookAhead& move) {
+    int before = undoTop;
+    int from = move.from, target = move.target;
+    int moved = move.moved, captured = move.captured, placed = move.placed;
+    move_piece(from, move.to, target, moved, captured, placed, move.to != target);
+    bool pawn = moved == PAWN || moved == -PAWN;
+    bool advance = pawn && (moved == PAWN ? target / 8 > from / 8 : target / 8 < from / 8);
+    int colour = moved > 0 ? 0 : 1;
+    int back = pawn && !advance ? 1 : 0;
+    std::uint32_t sum;
+    std::uint64_t key;
+    int values, run, pawnsBack;
+    if (before >= 0 && positionHashes[before].known) {
+        const PositionHashes& previous = positionHashes[before];
+        sum = previous.indexSum ^ zobristIndexKeys[code_row(moved)][from] ^
+              zobristIndexKeys[code_row(EMPTY)][from] ^
+              zobristIndexKeys[code_row(captured)][target] ^
+              zobristIndexKeys[code_row(placed)][target];
+        key = previous.key ^ zobristKeys[code_row(moved)][from] ^ zobristKeys[code_row(EMPTY)][from] ^
+              zobristKeys[code_row(captured)][target] ^ zobristKeys[code_row(placed)][target];
+        values = previous.sumVersion == squareTablesVersion
+                     ? previous.placementSum + (square_value(EMPTY, from) - square_value(moved, from)) +
+                           (square_value(placed, target) - square_value(captured, target))
+                     : placement_sum();
+        run = previous.moverColour != colour ? previous.reversibleRun + 1 : UNKNOWN_RUN;
+        pawnsBack = previous.pawnsBack + back;
+    } else {
+        sum = index_sum();
+        key = hash_key();
+        values = placement_sum();
+        if (before < 0) {
+            run = 1;
+            pawnsBack = back;
+        } else {
+            run = pawnsBack = UNKNOWN_RUN;
+        }
+    }
+    if (advance || captured != EMPTY) run = 0;
+    enter_position(side, PositionHashes{sum, key, true, values, squareTablesVersion, run, colour,
+                                        pawnsBack, 0, side});
+    return -1;
+}
+
 // The sums over the whole board change only on the squares the move changed: where the
 // sums of the position before are known, the new ones follow from those squares alone.
 int make_move(int side, int from, int to) {
+    // An ordinary move reads its codes off the board once and goes the short way.
+    if (can_look_ahead(from, to)) return make_ordinary(side, look_ahead(from, to));
     int before = undoTop;
     int squares[4];
     int changed = changed_squares(from, to, squares);
@@ -383,54 +430,15 @@ static void check_look_ahead_entry(const LookAhead& move) {
 }
 #endif
 
-// The move's two squares and codes are known: the board changes on from and target alone,
-// and the sums with it. Whatever the entry cannot describe goes the long way.
+// Whatever the entry cannot describe goes the long way.
 int make_move(int side, const LookAhead& move) {
-    int before = undoTop;
-    int from = move.from, target = move.target;
-    if (from == CASTLING || move.moved == EMPTY || target == from || before + 1 >= UNDO_CAPACITY)
-        return make_move(side, from, move.to);
+    if (move.from == CASTLING || move.moved == EMPTY || move.target == move.from ||
+        undoTop + 1 >= UNDO_CAPACITY)
+        return make_move(side, move.from, move.to);
 #ifdef ZEMUR_CHECK_EVALUATION
     check_look_ahead_entry(move);
 #endif
-    int moved = move.moved, captured = move.captured, placed = move.placed;
-    move_piece(from, move.to, target, moved, captured, placed, move.to != target);
-    bool pawn = moved == PAWN || moved == -PAWN;
-    bool advance = pawn && (moved == PAWN ? target / 8 > from / 8 : target / 8 < from / 8);
-    int colour = moved > 0 ? 0 : 1;
-    int back = pawn && !advance ? 1 : 0;
-    std::uint32_t sum;
-    std::uint64_t key;
-    int values, run, pawnsBack;
-    if (before >= 0 && positionHashes[before].known) {
-        const PositionHashes& previous = positionHashes[before];
-        sum = previous.indexSum ^ zobristIndexKeys[code_row(moved)][from] ^
-              zobristIndexKeys[code_row(EMPTY)][from] ^
-              zobristIndexKeys[code_row(captured)][target] ^
-              zobristIndexKeys[code_row(placed)][target];
-        key = previous.key ^ zobristKeys[code_row(moved)][from] ^ zobristKeys[code_row(EMPTY)][from] ^
-              zobristKeys[code_row(captured)][target] ^ zobristKeys[code_row(placed)][target];
-        values = previous.sumVersion == squareTablesVersion
-                     ? previous.placementSum + (square_value(EMPTY, from) - square_value(moved, from)) +
-                           (square_value(placed, target) - square_value(captured, target))
-                     : placement_sum();
-        run = previous.moverColour != colour ? previous.reversibleRun + 1 : UNKNOWN_RUN;
-        pawnsBack = previous.pawnsBack + back;
-    } else {
-        sum = index_sum();
-        key = hash_key();
-        values = placement_sum();
-        if (before < 0) {
-            run = 1;
-            pawnsBack = back;
-        } else {
-            run = pawnsBack = UNKNOWN_RUN;
-        }
-    }
-    if (advance || captured != EMPTY) run = 0;
-    enter_position(side, PositionHashes{sum, key, true, values, squareTablesVersion, run, colour,
-                                        pawnsBack, 0, side});
-    return -1;
+    return make_ordinary(side, move);
 }
 
 static bool top_hashes_known() { return undoTop >= 0 && positionHashes[undoTop].known; }
