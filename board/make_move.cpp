@@ -30,13 +30,96 @@ struct PositionHashes {
     // Pawn moves on the stack up to here that did not advance the pawn a rank (only moves
     // from outside the generator do that); at least UNKNOWN_RUN where not known.
     int pawnsBack;
+    // The history home slot make_move added the position under, and the side it was made
+    // for (history_index_of(indexSum, historySide)), so that unmake_move takes it back there.
+    int historyHome;
+    int historySide;
 };
 static constexpr int UNKNOWN_RUN = 1 << 20;
 static PositionHashes positionHashes[UNDO_CAPACITY];
 int lastHistoryIndex;
 std::uint64_t lastHashKey;
 
-static void toggle(Bitboard& set, int sq) { set ^= Bitboard(1) << sq; }
+// The piece on from goes to target, where placed arrives (the promoted piece when promoted,
+// else the piece itself) and captured is taken off: the board, the castling fields and the
+// top undo record. to is the move as given, which an original rook's field follows.
+static inline void move_piece(int from, int to, int target, int piece, int captured, int placed,
+                              bool promoted) {
+    // The original rooks and the kings count their moves.
+    int fields = 1;
+    if (piece == ROOK) {
+        if (from == wQRookSq) { wQRookSq = to; wQRookMoves++; }
+        else if (from == wKRookSq) { wKRookSq = to; wKRookMoves++; }
+    } else if (piece == -ROOK) {
+        if (from == bQRookSq) { bQRookSq = to; bQRookMoves++; }
+        else if (from == bKRookSq) { bKRookSq = to; bKRookMoves++; }
+    } else if (piece == KING) {
+        wKingMoves++;
+    } else if (piece == -KING) {
+        bKingMoves++;
+    } else {
+        fields = 0;
+    }
+
+    UndoRecord& rec = undoStack[++undoTop];
+    Bitboard* moverSet = piece_board(piece);
+    rec.castle = 0;
+    rec.savedMoved = *moverSet;
+    rec.movedSet = moverSet;
+    rec.piece = piece;
+    rec.captured = captured;
+    rec.from = from;
+    rec.to = target;
+    rec.didPromote = 0;
+
+    // Both squares' bits at once: a move onto its own square changes no set.
+    Bitboard fromBit = Bitboard(1) << from, targetBit = Bitboard(1) << target;
+    if (promoted) {
+        Bitboard* promotedSet = piece_board(placed);
+        rec.didPromote = 1;
+        rec.savedPromoted = *promotedSet;
+        rec.promotedSet = promotedSet;
+        *promotedSet ^= targetBit;
+        *moverSet ^= fromBit;
+    } else {
+        *moverSet ^= fromBit ^ targetBit;
+    }
+    (piece > 0 ? board.w : board.b) ^= fromBit ^ targetBit;
+
+    rec.didCapture = 0;
+    rec.capturedRookSq = nullptr;
+    if (captured != EMPTY) {
+        if (captured == ROOK) {
+            if (target == wQRookSq) rec.capturedRookSq = &wQRookSq;
+            else if (target == wKRookSq) rec.capturedRookSq = &wKRookSq;
+        } else if (captured == -ROOK) {
+            if (target == bQRookSq) rec.capturedRookSq = &bQRookSq;
+            else if (target == bKRookSq) rec.capturedRookSq = &bKRookSq;
+        } else if (captured == KING) {
+            wKingMovesSaved = wKingMoves;
+            wKingMoves = -1;
+            fields = 1;
+        } else if (captured == -KING) {
+            bKingMovesSaved = bKingMoves;
+            bKingMoves = -1;
+            fields = 1;
+        }
+        if (rec.capturedRookSq != nullptr) {
+            *rec.capturedRookSq = ~*rec.capturedRookSq;
+            fields = 1;
+        }
+        Bitboard* capturedSet = piece_board(captured);
+        rec.didCapture = 1;
+        rec.savedCaptured = *capturedSet;
+        rec.capturedSet = capturedSet;
+        *capturedSet ^= targetBit;
+        (captured > 0 ? board.w : board.b) ^= targetBit;
+    }
+    rec.mayChangeFields = fields;
+    board.occupied = board.w | board.b;
+    board.currBoard[target] = placed;
+    board.currBoard[from] = EMPTY;
+}
 
 int do_move(int from, int to) {
     if (undoTop + 1 >= UNDO_CAPACITY) {
@@ -48,20 +131,6 @@ int do_move(int from, int to) {
         return 0;
     }
     int piece = board.currBoard[from];
-
-    // The original rooks and the kings count their moves.
-    if (piece == ROOK) {
-        if (from == wQRookSq) { wQRookSq = to; wQRookMoves++; }
-        else if (from == wKRookSq) { wKRookSq = to; wKRookMoves++; }
-    } else if (piece == -ROOK) {
-        if (from == bQRookSq) { bQRookSq = to; bQRookMoves++; }
-        else if (from == bKRookSq) { bKRookSq = to; bKRookMoves++; }
-    } else if (piece == KING) {
-        wKingMoves++;
-    } else if (piece == -KING) {
-        bKingMoves++;
-    }
-
     if (piece == EMPTY) {
         std::printf("ERROR: Trying to move %d-%d, but %d is empty\n", from, to, from);
         std::getchar();
@@ -80,60 +149,8 @@ int do_move(int from, int to) {
         promoted = -(PAWN + k);
     }
     int captured = board.currBoard[target];
-
-    UndoRecord& rec = undoStack[++undoTop];
+    move_piece(from, to, target, piece, captured, promoted != 0 ? promoted : piece, promoted != 0);
     positionHashes[undoTop].known = false;
-    Bitboard* moverSet = piece_board(piece);
-    rec.castle = 0;
-    rec.savedMoved = *moverSet;
-    rec.movedSet = moverSet;
-    rec.piece = piece;
-    rec.captured = captured;
-    rec.from = from;
-    rec.to = target;
-    rec.didPromote = 0;
-
-    if (promoted != 0) {
-        Bitboard* promotedSet = piece_board(promoted);
-        rec.didPromote = 1;
-        rec.savedPromoted = *promotedSet;
-        rec.promotedSet = promotedSet;
-        toggle(*promotedSet, target);
-        toggle(*moverSet, target);
-    }
-    Bitboard& colour = piece > 0 ? board.w : board.b;
-    toggle(*moverSet, from);
-    toggle(*moverSet, target);
-    toggle(colour, from);
-    toggle(colour, target);
-
-    rec.didCapture = 0;
-    rec.capturedRookSq = nullptr;
-    if (captured != EMPTY) {
-        if (captured == ROOK) {
-            if (target == wQRookSq) rec.capturedRookSq = &wQRookSq;
-            else if (target == wKRookSq) rec.capturedRookSq = &wKRookSq;
-        } else if (captured == -ROOK) {
-            if (target == bQRookSq) rec.capturedRookSq = &bQRookSq;
-            else if (target == bKRookSq) rec.capturedRookSq = &bKRookSq;
-        } else if (captured == KING) {
-            wKingMovesSaved = wKingMoves;
-            wKingMoves = -1;
-        } else if (captured == -KING) {
-            bKingMovesSaved = bKingMoves;
-            bKingMoves = -1;
-        }
-        if (rec.capturedRookSq != nullptr) *rec.capturedRookSq = ~*rec.capturedRookSq;
-        Bitboard* capturedSet = piece_board(captured);
-        rec.didCapture = 1;
-        rec.savedCaptured = *capturedSet;
-        rec.capturedSet = capturedSet;
-        toggle(*capturedSet, target);
-        toggle(captured > 0 ? board.w : board.b, target);
-    }
-    board.occupied = board.w | board.b;
-    board.currBoard[target] = promoted != 0 ? promoted : piece;
-    board.currBoard[from] = EMPTY;
     return captured;
 }
 
@@ -227,24 +244,27 @@ void undo_move() {
         undo_castle(rec.castle);
     } else {
         int to = rec.to;
-        if (rec.piece == ROOK) {
-            if (to == wQRookSq) { wQRookMoves--; wQRookSq = rec.from; }
-            else if (to == wKRookSq) { wKRookMoves--; wKRookSq = rec.from; }
-        } else if (rec.piece == -ROOK) {
-            if (to == bQRookSq) { bQRookMoves--; bQRookSq = rec.from; }
-            else if (to == bKRookSq) { bKRookMoves--; bKRookSq = rec.from; }
-        } else if (rec.piece == KING) {
-            wKingMoves--;
-        } else if (rec.piece == -KING) {
-            bKingMoves--;
-        }
+        // Most moves touch no castling field and skip both tests.
+        if (rec.mayChangeFields != 0) {
+            if (rec.piece == ROOK) {
+                if (to == wQRookSq) { wQRookMoves--; wQRookSq = rec.from; }
+                else if (to == wKRookSq) { wKRookMoves--; wKRookSq = rec.from; }
+            } else if (rec.piece == -ROOK) {
+                if (to == bQRookSq) { bQRookMoves--; bQRookSq = rec.from; }
+                else if (to == bKRookSq) { bKRookMoves--; bKRookSq = rec.from; }
+            } else if (rec.piece == KING) {
+                wKingMoves--;
+            } else if (rec.piece == -KING) {
+                bKingMoves--;
+            }
 
-        if (rec.captured == KING) {
-            wKingMoves = wKingMovesSaved;
-        } else if (rec.captured == -KING) {
-            bKingMoves = bKingMovesSaved;
-        } else if (rec.capturedRookSq != nullptr) {
-            *rec.capturedRookSq = to;
+            if (rec.captured == KING) {
+                wKingMoves = wKingMovesSaved;
+            } else if (rec.captured == -KING) {
+                bKingMoves = bKingMovesSaved;
+            } else if (rec.capturedRookSq != nullptr) {
+                *rec.capturedRookSq = to;
+            }
         }
 
         *rec.movedSet = rec.savedMoved;
@@ -255,9 +275,7 @@ void undo_move() {
         board.currBoard[rec.from] = rec.piece;
         board.currBoard[to] = rec.captured;
         if (rec.didPromote == 1) *rec.promotedSet = rec.savedPromoted;
-        Bitboard& colour = rec.piece > 0 ? board.w : board.b;
-        toggle(colour, rec.from);
-        toggle(colour, to);
+        (rec.piece > 0 ? board.w : board.b) ^= (Bitboard(1) << rec.from) ^ (Bitboard(1) << to);
     }
     board.occupied = board.w | board.b;
     undoTop--;
@@ -283,9 +301,67 @@ static void rehash_square(std::uint32_t& sum, std::uint64_t& key, int sq, int wa
     key ^= zobristKeys[code_row(was)][sq] ^ zobristKeys[code_row(now)][sq];
 }
 
+// The position make_move put on top: its values beside its record, and one more occurrence
+// in the history under its home slot.
+static inline void enter_position(int side, PositionHashes hashes) {
+    hashes.historyHome = history_index_of(hashes.indexSum, side);
+    lastHistoryIndex = hashes.historyHome;
+    lastHashKey = hashes.key;
+    positionHashes[undoTop] = hashes;
+    history_add(hashes.historyHome, hashes.key);
+    gamePly++;
+}
+
+// An ordinary move whose squares and codes are known (can_look_ahead holds): the board
+// changes on from and target alone, and the sums with it.
+static inline int make_ordinary(int side, const LookAhead& move) {
+    int before = undoTop;
+    int from = move.from, target = move.target;
+    int moved = move.moved, captured = move.captured, placed = move.placed;
+    move_piece(from, move.to, target, moved, captured, placed, move.to != target);
+    bool pawn = moved == PAWN || moved == -PAWN;
+    bool advance = pawn && (moved == PAWN ? target / 8 > from / 8 : target / 8 < from / 8);
+    int colour = moved > 0 ? 0 : 1;
+    int back = pawn && !advance ? 1 : 0;
+    std::uint32_t sum;
+    std::uint64_t key;
+    int values, run, pawnsBack;
+    if (before >= 0 && positionHashes[before].known) {
+        const PositionHashes& previous = positionHashes[before];
+        sum = previous.indexSum ^ zobristIndexKeys[code_row(moved)][from] ^
+              zobristIndexKeys[code_row(EMPTY)][from] ^
+              zobristIndexKeys[code_row(captured)][target] ^
+              zobristIndexKeys[code_row(placed)][target];
+        key = previous.key ^ zobristKeys[code_row(moved)][from] ^ zobristKeys[code_row(EMPTY)][from] ^
+              zobristKeys[code_row(captured)][target] ^ zobristKeys[code_row(placed)][target];
+        values = previous.sumVersion == squareTablesVersion
+                     ? previous.placementSum + (square_value(EMPTY, from) - square_value(moved, from)) +
+                           (square_value(placed, target) - square_value(captured, target))
+                     : placement_sum();
+        run = previous.moverColour != colour ? previous.reversibleRun + 1 : UNKNOWN_RUN;
+        pawnsBack = previous.pawnsBack + back;
+    } else {
+        sum = index_sum();
+        key = hash_key();
+        values = placement_sum();
+        if (before < 0) {
+            run = 1;
+            pawnsBack = back;
+        } else {
+            run = pawnsBack = UNKNOWN_RUN;
+        }
+    }
+    if (advance || captured != EMPTY) run = 0;
+    enter_position(side, PositionHashes{sum, key, true, values, squareTablesVersion, run, colour,
+                                        pawnsBack, 0, side});
+    return -1;
+}
+
 // The sums over the whole board change only on the squares the move changed: where the
 // sums of the position before are known, the new ones follow from those squares alone.
 int make_move(int side, int from, int to) {
+    // An ordinary move reads its codes off the board once and goes the short way.
+    if (can_look_ahead(from, to)) return make_ordinary(side, look_ahead(from, to));
     int before = undoTop;
     int squares[4];
     int changed = changed_squares(from, to, squares);
@@ -335,13 +411,34 @@ int make_move(int side, int from, int to) {
         run = pawnsBack = UNKNOWN_RUN;
     }
     if (irreversible) run = 0;
-    lastHistoryIndex = history_index_of(sum, side);
-    lastHashKey = key;
-    positionHashes[undoTop] =
-        PositionHashes{sum, lastHashKey, true, values, squareTablesVersion, run, colour, pawnsBack};
-    history_add(lastHistoryIndex, lastHashKey);
-    gamePly++;
+    enter_position(side, PositionHashes{sum, key, true, values, squareTablesVersion, run, colour,
+                                        pawnsBack, 0, side});
     return -1;
+}
+
+#ifdef ZEMUR_CHECK_EVALUATION
+// Stops the program unless the entry says what the board and the move say.
+static void check_look_ahead_entry(const LookAhead& move) {
+    LookAhead read = look_ahead(move.from, move.to);
+    if (read.target != move.target || read.moved != move.moved || read.captured != move.captured ||
+        read.placed != move.placed) {
+        std::printf("error: move %d-%d made as %d %d %d %d, the board says %d %d %d %d\n",
+                    move.from, move.to, move.target, move.moved, move.captured, move.placed,
+                    read.target, read.moved, read.captured, read.placed);
+        std::abort();
+    }
+}
+#endif
+
+// Whatever the entry cannot describe goes the long way.
+int make_move(int side, const LookAhead& move) {
+    if (move.from == CASTLING || move.moved == EMPTY || move.target == move.from ||
+        undoTop + 1 >= UNDO_CAPACITY)
+        return make_move(side, move.from, move.to);
+#ifdef ZEMUR_CHECK_EVALUATION
+    check_look_ahead_entry(move);
+#endif
+    return make_ordinary(side, move);
 }
 
 static bool top_hashes_known() { return undoTop >= 0 && positionHashes[undoTop].known; }
@@ -436,8 +533,13 @@ void current_hashes(int& index, std::uint64_t& key) {
 }
 
 void unmake_move(int side) {
-    PlacementHashes now = current_placement_hashes();
-    history_remove(history_index_of(now.indexSum, side), now.key);
+    const PositionHashes* top = top_hashes_known() ? &positionHashes[undoTop] : nullptr;
+    if (top != nullptr && top->historySide == side) {
+        history_remove(top->historyHome, top->key);
+    } else {
+        PlacementHashes now = current_placement_hashes();
+        history_remove(history_index_of(now.indexSum, side), now.key);
+    }
     undo_move();
     gamePly--;
 }

@@ -24,6 +24,9 @@ struct UndoRecord {
     int to;                   // target square, promotion offset removed
     int didCapture;
     int didPromote;
+    // Nonzero where undoing the move may change a castling field: a rook or a king moved,
+    // or a king or an original rook was captured. Other moves leave those fields alone.
+    int mayChangeFields;
     // The castling rook field this capture complemented, nullptr if none. Undoing the capture
     // restores exactly that field: two captures on one square can leave both fields of a side
     // holding the same complement, so the field cannot be told from its value.
@@ -58,6 +61,12 @@ void undo_move();
 // history and gamePly alone and must not be unmade.
 int make_move(int side, int from, int to);
 void unmake_move(int side);
+
+struct LookAhead;
+// The same for a move whose entry says what it does (the generator's entries, in the
+// position they were listed in): nothing is read off the board that the entry holds. A
+// castling, an entry without a moving piece and a full stack take the way above.
+int make_move(int side, const LookAhead& move);
 
 // The hash_index and hash_key of the current position. Under the nesting rule the position
 // is always the one the top record's make_move produced, so the values make_move found

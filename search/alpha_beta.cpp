@@ -203,7 +203,7 @@ int alpha_beta(int side, int ply, int alpha, int beta, int depth) {
                     nodeCount++;
                 }
             } else {
-                make_move(side, m.from, m.to);
+                make_move(side, LookAhead{m.from, m.to, m.target, m.moved, m.captured, m.placed});
                 if (history_count(lastHistoryIndex, lastHashKey) >= REPEATED) {
                     score = 0;
                 } else if (ply >= depth + extension) {

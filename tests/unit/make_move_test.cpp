@@ -572,3 +572,135 @@ TEST(MakeMove, HashValuesMatchTheBoardAlongRandomLines) {
         }
     }
 }
+
+namespace {
+
+// What a make_move leaves that the search reads before the next one: the board, the
+// castling fields, the top record, gamePly, the new position's history slot, key and count,
+// and the values kept beside the record.
+struct AfterMake {
+    Board pos;
+    int fields[12];
+    UndoRecord top;
+    int ply;
+    int historyIndex;
+    std::uint64_t key;
+    int count;
+    PlacementHashes hashes;
+    int placementSum;
+    bool whiteMayRepeat, blackMayRepeat, pawnsMayRepeat;
+
+    static AfterMake take() {
+        AfterMake a;
+        std::memset(&a, 0, sizeof a);
+        a.pos = board;
+        const int f[12] = {wQRookSq, wKRookSq, wQRookMoves, wKRookMoves, wKingMoves,
+                           bQRookSq, bKRookSq, bQRookMoves, bKRookMoves, bKingMoves,
+                           wKingMovesSaved, bKingMovesSaved};
+        std::memcpy(a.fields, f, sizeof f);
+        a.top = undoStack[undoTop];
+        a.ply = gamePly;
+        a.historyIndex = lastHistoryIndex;
+        a.key = lastHashKey;
+        a.count = history_count(lastHistoryIndex, lastHashKey);
+        a.hashes = current_placement_hashes();
+        a.placementSum = current_placement_sum();
+        a.whiteMayRepeat = line_may_repeat(0);
+        a.blackMayRepeat = line_may_repeat(1);
+        a.pawnsMayRepeat = pawn_moves_may_repeat();
+        return a;
+    }
+    bool operator==(const AfterMake& o) const {
+        return std::memcmp(&pos, &o.pos, sizeof pos) == 0 &&
+               std::memcmp(fields, o.fields, sizeof fields) == 0 &&
+               std::memcmp(&top, &o.top, sizeof top) == 0 && ply == o.ply &&
+               historyIndex == o.historyIndex && key == o.key && count == o.count &&
+               hashes.indexSum == o.hashes.indexSum && hashes.key == o.hashes.key &&
+               placementSum == o.placementSum && whiteMayRepeat == o.whiteMayRepeat &&
+               blackMayRepeat == o.blackMayRepeat && pawnsMayRepeat == o.pawnsMayRepeat;
+    }
+};
+
+LookAhead entry_of(const Move& m) {
+    return LookAhead{m.from, m.to, m.target, m.moved, m.captured, m.placed};
+}
+
+}  // namespace
+
+// Making a generator entry through the entry overload leaves exactly what making its (from,
+// to) pair leaves, for every listed move along random lines: quiet moves, captures,
+// promotions, castlings, rook and king moves, captures of rooks and kings; and unmake_move
+// takes either back to the same state.
+TEST(MakeMoveEntry, LeavesWhatThePairLeaves) {
+    const char* const starts[] = {
+        nullptr,
+        "r3k2r/1P4P1/8/8/8/8/1p4p1/R3K2R",
+        "r3k2r/pppq1ppp/2n1bn2/3pp3/3PP3/2N1BN2/PPPQ1PPP/R3K2R",
+    };
+    std::mt19937 random(271828);
+    int made = 0;
+    for (const char* start : starts) {
+        for (int line = 0; line < 8; line++) {
+            if (start) place_pieces(start);
+            else reset_engine_state();
+            int side = line % 2;
+            std::vector<int> sides;
+            for (int ply = 0; ply < 40; ply++) {
+                MoveList list = get_moves(side);
+                if (list.count == 0) break;
+                Snapshot before = Snapshot::take();
+                for (int i = 0; i < list.count; i++) {
+                    const Move& m = list.moves[i];
+                    ASSERT_EQ(make_move(side, m.from, m.to), -1);
+                    AfterMake byPair = AfterMake::take();
+                    unmake_move(side);
+                    ASSERT_EQ(make_move(side, entry_of(m)), -1);
+                    ASSERT_TRUE(AfterMake::take() == byPair)
+                        << (start ? start : "start") << " ply " << ply << " move " << m.from
+                        << "-" << m.to;
+                    unmake_move(side);
+                    made++;
+                }
+                // A king capture leaves the saved king counts it wrote.
+                ASSERT_EQ(Snapshot::take().diff(before, true), "") << ply;
+                const Move& m = list.moves[random() % unsigned(list.count)];
+                ASSERT_EQ(make_move(side, entry_of(m)), -1);
+                sides.push_back(side);
+                side = 1 - side;
+            }
+            while (!sides.empty()) {
+                unmake_move(sides.back());
+                sides.pop_back();
+            }
+            for (int i = 0; i < HISTORY_SLOTS; i++)
+                ASSERT_EQ(positionHistory[i].home, HISTORY_EMPTY) << i;
+        }
+    }
+    EXPECT_GT(made, 10000);
+}
+
+// An entry that does not say what it does (the zeros of an entry made from a bare pair) is
+// made the long way, with the same result; so is one on a full stack, which is refused.
+TEST(MakeMoveEntry, EntryWithoutCodesIsMadeFromThePair) {
+    reset_engine_state();
+    ASSERT_EQ(make_move(0, sq("e2"), sq("e4")), -1);
+    AfterMake byPair = AfterMake::take();
+    unmake_move(0);
+    ASSERT_EQ(make_move(0, LookAhead{sq("e2"), sq("e4"), 0, 0, 0, 0}), -1);
+    EXPECT_TRUE(AfterMake::take() == byPair);
+    unmake_move(0);
+
+    const char* dance[4][2] = {{"g1", "f3"}, {"g8", "f6"}, {"f3", "g1"}, {"f6", "g8"}};
+    for (int i = 0; i < UNDO_CAPACITY; i++)
+        ASSERT_EQ(make_move(i % 2, sq(dance[i % 4][0]), sq(dance[i % 4][1])), -1) << i;
+    Snapshot full = Snapshot::take();
+    MoveList list = get_moves(0);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(make_move(0, entry_of(list.moves[0])), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "ERROR: move stack full, move " + std::to_string(list.moves[0].from) + "-" +
+                  std::to_string(list.moves[0].to) + " refused\n");
+    EXPECT_EQ(Snapshot::take().diff(full), "");
+    for (int i = UNDO_CAPACITY - 1; i >= 0; i--) unmake_move(i % 2);
+    EXPECT_EQ(undoTop, -1);
+}
