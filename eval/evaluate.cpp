@@ -139,7 +139,7 @@ static int evaluate_by_making(int side, int from, int to) {
     return score;
 }
 
-static int piece_term(int code, int sq) { return pieceTerms[code_row(code)][sq]; }
+static int piece_term(int code, int sq) { return piece_terms_of(code)[sq]; }
 
 // An ordinary move changes two squares: the from-square empties and the target takes the
 // mover, or the piece it promotes to.

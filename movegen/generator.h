@@ -29,6 +29,11 @@ struct Move {
     std::int8_t placed;        // code arriving on the target: the promoted piece, else moved
 };
 
+// An entry as the board's look-ahead and make_move read a move: its squares and codes.
+inline LookAhead look_ahead_of(const Move& m) {
+    return LookAhead{m.from, m.to, m.target, m.moved, m.captured, m.placed};
+}
+
 constexpr int MAX_MOVES = 256;
 
 struct MoveList {

@@ -180,43 +180,9 @@ int alpha_beta(int side, int ply, int alpha, int beta, int depth) {
     // The best move so far; best is its place in the list, -1 for a move never listed.
     Move bestMove{};
     bool haveBest = false;
-    // One move, listed at i or (i = -1) met straight from the generator: 1 when the node is
-    // refuted (return alpha), -1 when the search was abandoned (return 0), else 0.
-    auto examine = [&](const Move& m, int i) __attribute__((always_inline)) -> int {
-        int score;
-        bool below = false;  // the position after the move was searched as a node
-        if (halfMoves + 1 >= FIFTY_MOVE_PLIES && m.target >= 0 && m.captured == EMPTY &&
-            m.moved != PAWN && m.moved != -PAWN) {
-            score = 0;  // a reversible move that completes the hundred plies
-        } else if (m.captured == KING || m.captured == -KING) {
-            score = KING_CAPTURE - ply;
-            nodeCount++;
-        } else {
-            int extension = (m.captured != EMPTY && ply >= depth) ? CAPTURE_EXTENSION : 0;
-            if (ply >= depth + extension && m.from != CASTLING && roomToLook) {
-                const LookAhead move{m.from, m.to, m.target, m.moved, m.captured, m.placed};
-                if ((ASK_EVERY_LEAF || (lineMayRepeat && move_may_repeat(move, pawnMovesMayRepeat))) &&
-                    history_count_after(here, side, move) >= REPEATED) {
-                    score = 0;
-                } else {
-                    score = evaluate_after(nodeScore, side, move);
-                    nodeCount++;
-                }
-            } else {
-                make_move(side, LookAhead{m.from, m.to, m.target, m.moved, m.captured, m.placed});
-                if (history_count(lastHistoryIndex, lastHashKey) >= REPEATED) {
-                    score = 0;
-                } else if (ply >= depth + extension) {
-                    score = evaluate_for(side);
-                    nodeCount++;
-                } else {
-                    score = -alpha_beta(1 - side, ply + ONE_PLY, -beta, -alpha, depth + extension);
-                    below = true;
-                }
-                unmake_move(side);
-            }
-            if (searchAbandoned) return -1;
-        }
+    // A move's score against the window (the move listed at i, or i = -1): a score above alpha
+    // makes it the node's best; true when it refutes the node, with the move stored.
+    auto settle = [&](int score, Move m, int i, bool below) __attribute__((always_inline)) -> bool {
         if (i >= 0) report_root_move(score, i, m.from, m.to, ply);
         if (score > alpha) {
             alpha = score;
@@ -231,9 +197,48 @@ int alpha_beta(int side, int ply, int alpha, int beta, int depth) {
             tt_store(index, searchDepth - ply, key, bestMove.from, bestMove.to);
             bestFrom = bestMove.from;
             bestTo = bestMove.to;
-            return 1;
+            return true;
         }
-        return 0;
+        return false;
+    };
+    // One move, listed at i or (i = -1) met straight from the generator: 1 when the node is
+    // refuted (return alpha), -1 when the search was abandoned (return 0), else 0.
+    auto examine = [&](const Move& m, int i) __attribute__((always_inline)) -> int {
+        int score;
+        bool below = false;  // the position after the move was searched as a node
+        if (halfMoves + 1 >= FIFTY_MOVE_PLIES && m.target >= 0 && m.captured == EMPTY &&
+            m.moved != PAWN && m.moved != -PAWN) {
+            score = 0;  // a reversible move that completes the hundred plies
+        } else if (m.captured == KING || m.captured == -KING) {
+            score = KING_CAPTURE - ply;
+            nodeCount++;
+        } else {
+            int extension = (m.captured != EMPTY && ply >= depth) ? CAPTURE_EXTENSION : 0;
+            if (ply >= depth + extension && m.from != CASTLING && roomToLook) {
+                const LookAhead move = look_ahead_of(m);
+                if ((ASK_EVERY_LEAF || (lineMayRepeat && move_may_repeat(move, pawnMovesMayRepeat))) &&
+                    history_count_after(here, side, move) >= REPEATED) {
+                    score = 0;
+                } else {
+                    score = evaluate_after(nodeScore, side, move);
+                    nodeCount++;
+                }
+            } else {
+                make_move(side, look_ahead_of(m));
+                if (history_count(lastHistoryIndex, lastHashKey) >= REPEATED) {
+                    score = 0;
+                } else if (ply >= depth + extension) {
+                    score = evaluate_for(side);
+                    nodeCount++;
+                } else {
+                    score = -alpha_beta(1 - side, ply + ONE_PLY, -beta, -alpha, depth + extension);
+                    below = true;
+                }
+                unmake_move(side);
+            }
+            if (searchAbandoned) return -1;
+        }
+        return settle(score, m, i, below) ? 1 : 0;
     };
 
     // Straight from the generator, a quiet move is scored from the piece's row of terms and
@@ -277,19 +282,9 @@ int alpha_beta(int side, int ply, int alpha, int beta, int depth) {
 #endif
                     nodeCount++;
                 }
-                if (score > alpha) {
-                    alpha = score;
-                    best = -1;
-                    bestMove = Move{from, to, std::int8_t(to), std::int8_t(moved), EMPTY, std::int8_t(moved)};
-                    haveBest = true;
-                    if (collectPv && ply / ONE_PLY < PV_PLIES) record_pv(ply / ONE_PLY, bestMove, false);
-                }
-                if (alpha >= beta) {
-                    tt_store(index, searchDepth - ply, key, bestMove.from, bestMove.to);
-                    bestFrom = bestMove.from;
-                    bestTo = bestMove.to;
+                if (settle(score, Move{from, to, std::int8_t(to), std::int8_t(moved), EMPTY, std::int8_t(moved)},
+                           -1, false))
                     return alpha;
-                }
             }
         }
         if (i >= list.count) break;

@@ -57,8 +57,7 @@ void order_moves(int side, int ply, MoveList& moves, int ttFrom, int ttTo) {
             if (searchAbandoned) return;  // out of time: the caller drops the list
         } else {
             score = from != CASTLING && undoTop + 1 < UNDO_CAPACITY
-                        ? evaluate_after(nodeScore, side,
-                                         LookAhead{from, to, m.target, m.moved, m.captured, m.placed})
+                        ? evaluate_after(nodeScore, side, look_ahead_of(m))
                         : evaluate_after(side, from, to);
         }
         scores[i] = score;
