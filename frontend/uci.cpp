@@ -23,8 +23,12 @@
 #include "frontend/new_game.h"
 #include "frontend/notation.h"
 #include "frontend/session.h"
+#include "frontend/uci_game.h"
 #include "frontend/uci_report.h"
 #include "movegen/check.h"
+#include "movegen/chess_moves.h"
+#include "movegen/chess_perft.h"
+#include "movegen/chess_text.h"
 #include "movegen/legal.h"
 #include "search/alpha_beta.h"
 #include "search/driver.h"
@@ -68,6 +72,7 @@ static constexpr int MOST_HASH_MB = 64;
 static constexpr int DEFAULT_MOVE_OVERHEAD = 10;
 static constexpr int MOST_MOVE_OVERHEAD = 5000;
 static TimeOptions timeOptions{DEFAULT_MOVE_OVERHEAD, false, false};
+static bool chess960;  // UCI_Chess960: positions read, and castlings written, as Chess960
 
 // The search in progress.
 static bool stopRequested;
@@ -140,6 +145,7 @@ static void answer_uci() {
     uci_send("option name Move Overhead type spin default %d min 0 max %d", DEFAULT_MOVE_OVERHEAD,
              MOST_MOVE_OVERHEAD);
     uci_send("option name Xboard Clock type check default false");
+    uci_send("option name UCI_Chess960 type check default false");
     uci_send("uciok");
 }
 
@@ -192,6 +198,9 @@ static void set_option(int first) {
         return;
     } else if (strcasecmp(name, "Xboard Clock") == 0) {
         timeOptions.xboardClock = is_true(value);
+        return;
+    } else if (strcasecmp(name, "UCI_Chess960") == 0) {
+        chess960 = is_true(value);
         return;
     } else if (strcasecmp(name, "OwnBook") == 0) {
         ownBook = strcasecmp(value, "false") != 0;
@@ -289,39 +298,21 @@ static void refuse_position(const char* reason, const char* detail) {
     say(text);
 }
 
-// position startpos|fen <fields> [moves ...]. A game that goes on from the one before plays
-// only the new moves; any other starts a new game. A bad FEN or a move that is not legal
-// refuses the whole command, and the position stays as it was.
-static void set_position(int first) {
-    if (first >= tokenCount) return refuse_position("startpos or fen expected", nullptr);
-    static char text[INPUT_BUFFER_SIZE + 1];
-    int i = first + 1;
-    if (std::strcmp(tokens[first], "startpos") == 0) {
-        std::strcpy(text, "startpos");
-    } else if (std::strcmp(tokens[first], "fen") == 0) {
-        text[0] = '\0';
-        std::size_t used = 0;
-        for (; i < tokenCount && std::strcmp(tokens[i], "moves") != 0; i++)
-            used += std::size_t(std::snprintf(text + used, sizeof text - used, "%s%s",
-                                              used ? " " : "", tokens[i]));
-    } else {
-        return refuse_position("startpos or fen expected", nullptr);
-    }
-    FenPosition position;
-    const char* error = read_fen(std::strcmp(text, "startpos") == 0 ? START_FEN : text, &position);
-    if (error != nullptr) return refuse_position("bad FEN:", error);
-    char** moves = tokens + tokenCount;
-    int count = 0;
-    if (i < tokenCount && std::strcmp(tokens[i], "moves") == 0) {
-        moves = tokens + i + 1;
-        count = tokenCount - i - 1;
-    }
-    if (count > GAME_PLY_LIMIT - 2) return refuse_position("too many moves", nullptr);
+static bool refuse_moves(bool full, const char* bad) {
+    if (full) refuse_position("too many moves", nullptr);
+    else refuse_position("illegal move", bad);
+    return false;
+}
 
+// The game on the board of the xboard rules, which the search plays on: text is "startpos"
+// or the FEN read into position. A game that goes on from the one before plays only the new
+// moves; any other starts a new game. False, with the reason said, when a move cannot be
+// played there; the board is then as it was.
+static bool follow_on_board(const char* text, const FenPosition& position, char** moves, int count) {
     bool full;
     if (std::strcmp(text, baseText) == 0 && same_moves(moves, count)) {
         if (const char* bad = play_game_moves(moves, count, gameMoveCount, &full))
-            return full ? refuse_position("too many moves", nullptr) : refuse_position("illegal move", bad);
+            return refuse_moves(full, bad);
     } else {
         // Tried on the board first; the game before is put back if the new one fails.
         int earlierCount = gameMoveCount;
@@ -341,17 +332,63 @@ static void set_position(int first) {
                 play_exact_move(m.text, m.side);
                 gameMoves[gameMoveCount++] = m;
             }
-            return full ? refuse_position("too many moves", nullptr)
-                        : refuse_position("illegal move", badText);
+            return refuse_moves(full, badText);
         }
         take_back_game();
         start_game_from(position);
         shuffle_book(fresh_seed());
         play_game_moves(moves, count, 0, &full);
-        std::strcpy(baseText, text);
+        std::snprintf(baseText, sizeof baseText, "%s", text);
     }
     sideToMove = (basePosition.side + gameMoveCount) % 2;
     if (bookEnabled) rebuild_usrpath();
+    return true;
+}
+
+
+// position startpos|fen <fields> [moves ...]: the game by the rules of chess, and beside it the
+// same game on the board the search plays on (under Chess960 its position now, with the
+// castlings that board knows). A bad FEN or a move that is not legal refuses the whole
+// command, and the position stays as it was.
+static void set_position(int first) {
+    if (first >= tokenCount) return refuse_position("startpos or fen expected", nullptr);
+    static char text[INPUT_BUFFER_SIZE + 1];
+    int i = first + 1;
+    if (std::strcmp(tokens[first], "startpos") == 0) {
+        std::strcpy(text, "startpos");
+    } else if (std::strcmp(tokens[first], "fen") == 0) {
+        text[0] = '\0';
+        std::size_t used = 0;
+        for (; i < tokenCount && std::strcmp(tokens[i], "moves") != 0; i++)
+            used += std::size_t(std::snprintf(text + used, sizeof text - used, "%s%s",
+                                              used ? " " : "", tokens[i]));
+    } else {
+        return refuse_position("startpos or fen expected", nullptr);
+    }
+    const char* fenText = std::strcmp(text, "startpos") == 0 ? START_FEN : text;
+    ChessPosition start;
+    if (const char* error = read_chess_fen(fenText, chess960, &start)) return refuse_position("bad FEN:", error);
+    char** moves = tokens + tokenCount;
+    int count = 0;
+    if (i < tokenCount && std::strcmp(tokens[i], "moves") == 0) {
+        moves = tokens + i + 1;
+        count = tokenCount - i - 1;
+    }
+    if (count > GAME_PLY_LIMIT - 2) return refuse_position("too many moves", nullptr);
+    const char* detail = nullptr;
+    if (const char* reason = read_uci_game(fenText, chess960, moves, count, &detail))
+        return refuse_position(reason, detail);
+
+    const char* boardText = text;
+    static char boardFen[CHESS_FEN_SIZE];
+    if (chess960) {
+        xboard_rules_fen(read_game_position(), boardFen);
+        boardText = boardFen;
+        count = 0;
+    }
+    FenPosition position;
+    read_fen(boardText == text ? fenText : boardText, &position);
+    if (follow_on_board(boardText, position, moves, count)) keep_uci_game();
 }
 
 static void new_game() {
@@ -362,6 +399,9 @@ static void new_game() {
     basePosition = start;
     std::strcpy(baseText, "startpos");
     gameMoveCount = 0;
+    const char* detail;
+    read_uci_game(START_FEN, chess960, nullptr, 0, &detail);
+    keep_uci_game();
 }
 
 // A line that arrives while a search runs or its answer waits: "isready" is answered,
@@ -423,26 +463,62 @@ static bool book_answer(char out[6]) {
     return false;
 }
 
-// The engine's rules know no en-passant capture; when one is the side's only legal move, it
-// is the answer.
-static bool only_en_passant(char out[6]) {
-    int target = en_passant_square();
-    if (target < 0) return false;
-    int pawn = sideToMove == 0 ? PAWN : -PAWN;
-    int behind = sideToMove == 0 ? -8 : 8;
-    for (int file : {-1, 1}) {
-        int from = target + behind + file;
-        if (from / 8 != (target + behind) / 8 || board.currBoard[from] != pawn) continue;
+// A move text of the board the search plays on as the game writes it: the same text, but for a
+// castling under Chess960, which the game writes as the king taking its rook. False when the
+// game has no such legal move; *move is then left alone.
+static bool game_move_text(const ChessPosition& p, const char* boardText, char out[6], ChessMove* move) {
+    ChessMoveList list;
+    list_chess_moves(p, list);
+    for (int i = 0; i < list.count; i++) {
+        ChessMove m = list.moves[i];
         char text[6];
-        write_move_text(from, target, text);
-        int steps = play_exact_move(text, sideToMove);
-        for (int i = 0; i < steps; i++) unmake_move(sideToMove);
-        if (steps == 2) {
-            std::memcpy(out, text, 6);
-            return true;
+        write_chess_move(p, m, text);
+        if (move_kind(m) == MOVE_CASTLING && p.chess960) {
+            ChessPosition standard = p;
+            standard.chess960 = false;
+            char kingMove[6];
+            write_chess_move(standard, m, kingMove);
+            if (std::strcmp(kingMove, boardText) != 0) continue;
+        } else if (std::strcmp(text, boardText) != 0) {
+            continue;
         }
+        std::memcpy(out, text, 6);
+        *move = m;
+        return true;
     }
     return false;
+}
+
+// The answer and its ponder move as the game writes them. An answer the game's rules do not
+// allow (the search's board knows no en-passant capture, and refuses a long castling while
+// b1 or b8 is attacked, so it can find no move where the game has one) gives way to the
+// game's first legal move, without a ponder move; with no legal move at all it is "0000".
+static void answer_by_game_rules(char answer[6], char ponder[6]) {
+    const ChessPosition& p = uciGame.position;
+    ChessMove played;
+    if (!game_move_text(p, answer, answer, &played)) {
+        ChessMoveList list;
+        if (list_chess_moves(p, list) > 0) write_chess_move(p, list.moves[0], answer);
+        else std::strcpy(answer, "0000");
+        ponder[0] = '\0';
+        return;
+    }
+    if (ponder[0] == '\0') return;
+    ChessPosition after = p;
+    make_chess_move(after, played);
+    ChessMove reply;
+    if (!game_move_text(after, ponder, ponder, &reply)) ponder[0] = '\0';
+}
+
+// A Chess960 castling, the king taking its rook, in the text of the search's board: the
+// king's move. Any other text is left as it is.
+static void board_move_text(char text[6]) {
+    const ChessPosition& p = uciGame.position;
+    ChessMove m = read_chess_move(p, text);
+    if (m == NO_CHESS_MOVE || move_kind(m) != MOVE_CASTLING || !p.chess960) return;
+    ChessPosition standard = p;
+    standard.chess960 = false;
+    write_chess_move(standard, m, text);
 }
 
 static const char* const GO_WORDS[] = {"wtime", "btime", "winc",  "binc",   "movestogo", "movetime",
@@ -461,7 +537,9 @@ static int read_search_moves(int first, GoLimits& limits) {
     for (; i < tokenCount && !is_go_word(tokens[i]); i++) {
         char text[6];
         int from, to;
-        if (!move_text_of(tokens[i], text) || !decode_move_text(text, &from, &to)) continue;
+        if (!move_text_of(tokens[i], text)) continue;
+        board_move_text(text);
+        if (!decode_move_text(text, &from, &to)) continue;
         map_castling(from, &from, &to);
         if (!move_is_legal(sideToMove, from, to) || limits.searchMoveCount == MAX_MOVES) continue;
         bool listed = false;
@@ -544,7 +622,31 @@ static bool ponder_reply(const Decision& decision, char out[6]) {
     return found;
 }
 
+// go perft N: the leaves N plies below the game's position under each legal move, then their
+// total, in the form perft tools read. False when the words hold no perft.
+static bool count_perft(int first) {
+    int at = first;
+    while (at < tokenCount && std::strcmp(tokens[at], "perft") != 0) at++;
+    long long depth;
+    if (at + 1 >= tokenCount || !read_number(tokens[at + 1], &depth)) return false;
+    ChessPosition p = uciGame.position;
+    static PerftSplit split;
+    std::uint64_t total = 1;
+    if (depth >= 1) {
+        chess_perft_split(p, clamp_int(depth, 1, 60), &split);
+        for (int i = 0; i < split.roots.count; i++) {
+            char text[6];
+            write_chess_move(p, split.roots.moves[i], text);
+            uci_send("%s: %llu", text, (unsigned long long)split.leaves[i]);
+        }
+        total = split.total;
+    }
+    uci_send("\nNodes searched: %llu\n", (unsigned long long)total);
+    return true;
+}
+
 static void go(int first) {
+    if (count_perft(first)) return;
     bool searchMovesAsked;
     GoLimits limits = read_go(first, &searchMovesAsked);
     stopRequested = false;
@@ -554,7 +656,7 @@ static void go(int first) {
     char ponder[6] = "";
     bool bookMayAnswer = !limits.infinite && !limits.ponder && !searchMovesAsked;
     if (no_legal_moves(sideToMove)) {
-        only_en_passant(answer);
+        // the game's own rules may still have a move: answer_by_game_rules finds it
     } else if (bookMayAnswer && bookEnabled && gamePly <= BOOK_PLIES && book_answer(answer)) {
         // Under the xboard clock the book's move counts as a move choice for the budget.
         if (limits.clockGiven[sideToMove] && timeOptions.xboardClock)
@@ -575,6 +677,7 @@ static void go(int first) {
     wait_for_stop();
     infiniteSearch = ponderSearch = false;
     if (quitRequested) return;  // nothing is written after "quit"
+    answer_by_game_rules(answer, ponder);
     if (ponder[0] != '\0')
         uci_send("bestmove %s ponder %s", answer, ponder);
     else
