@@ -1,4 +1,4 @@
-# cmake/train_profile.cmake: runs the instrumented bench and perft and writes the compiler
+# cmake/train_profile.cmake: runs the instrumented bench and perfts and writes the compiler
 # options that use the profile they leave, or no options (and a warning) when anything went
 # wrong.
 #   cmake -DBENCH=... -DPERFT=... -DPROFILE_DIR=... -DTRAINING_DIR=... -DBUILD_DIR=...
@@ -12,6 +12,18 @@ execute_process(COMMAND ${BENCH} RESULT_VARIABLE benchStatus OUTPUT_QUIET ERROR_
   WORKING_DIRECTORY ${PROFILE_DIR})
 execute_process(COMMAND ${PERFT} 5 RESULT_VARIABLE perftStatus OUTPUT_QUIET ERROR_QUIET
   WORKING_DIRECTORY ${PROFILE_DIR})
+# The generator by the rules of chess, in a position with every kind of move, and with
+# Chess960 castling; a failure there counts as the perft's.
+foreach(rules "--standard;r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1"
+    "--chess960;1rqbkrbn/1ppppp1p/1n6/p1N3p1/8/2P4P/PP1PPPP1/1RQBKRBN w FBfb - 0 9")
+  list(GET rules 0 flag)
+  list(GET rules 1 fen)
+  execute_process(COMMAND ${PERFT} ${flag} --fen ${fen} 4 RESULT_VARIABLE status OUTPUT_QUIET
+    ERROR_QUIET WORKING_DIRECTORY ${PROFILE_DIR})
+  if(NOT status EQUAL 0)
+    set(perftStatus ${status})
+  endif()
+endforeach()
 file(GLOB counts ${PROFILE_DIR}/*.gcda)
 if(NOT benchStatus EQUAL 0 OR NOT perftStatus EQUAL 0 OR NOT counts)
   if(counts)
