@@ -14,6 +14,9 @@
 #include "board/make_move.h"
 #include "frontend/notation.h"
 #include "movegen/check.h"
+#include "movegen/chess_generator.h"
+#include "movegen/chess_moves.h"
+#include "movegen/chess_text.h"
 #include "tests/support/board_setup.h"
 #include "tests/support/engine_process.h"
 
@@ -168,8 +171,9 @@ std::string uci_command(Stream& s) {
                                                 "setoption name BookFile value zemurbook.txt", "setoption name BookFile value",
                                                 "setoption name", "setoption", "go searchmoves e2e4 depth 2", "go mate 1",
                                                 "position", "position fen", "position startpos moves", "go depth x",
-                                                "go nodes", "go wtime -5 btime -5", "xyzzy isready", "quit"};
-               return c[s.below(s.chance(95) ? 20 : 21)]; }
+                                                "go nodes", "go wtime -5 btime -5", "xyzzy isready", "go perft 2",
+                                                "go perft 0", "go perft", "go perft x", "quit"};
+               return c[s.below(s.chance(95) ? 24 : 25)]; }
     case 13: return junk(s, 1 + s.below(40));
     case 14: return long_line(s);
     case 15: return "position startpos moves" + std::string(std::size_t(1 + s.below(3000)), ' ') + plausible_move(s);
@@ -274,7 +278,11 @@ std::vector<SentPosition> positions_at_go(const std::string& input) {
         const std::string& command = w[i++];
         if (command == "quit") break;
         if (command == "ucinewgame") current = SentPosition{};
-        if (command == "go") result.push_back(current);
+        // "go perft N" counts and answers no move.
+        bool perft = false;
+        for (std::size_t k = i; k + 1 < w.size() && command == "go"; k++)
+            perft = perft || (w[k] == "perft" && std::regex_match(w[k + 1], std::regex("[+-]?[0-9]+")));
+        if (command == "go" && !perft) result.push_back(current);
         if (command != "position" || i == w.size()) continue;
         SentPosition next;
         if (w[i] == "fen") {
@@ -355,6 +363,115 @@ TEST_P(UciFuzz, HostileStreamsEndCleanly) {
     }
 }
 
+// go perft by the rules of chess on random lines from positions with en-passant captures and
+// Chess960 castlings: each root move's count equals the count one ply less deep after that
+// move is sent among the position's moves, and the root moves are the legal ones.
+struct PerftLine {
+    std::string fen;
+    bool chess960;
+    std::vector<std::string> moves;
+};
+
+PerftLine random_line(Stream& s) {
+    static const struct {
+        const char* fen;
+        bool chess960;
+    } starts[] = {
+        {"rnbqkbnr/1pp1pppp/p7/3pP3/8/8/PPPP1PPP/RNBQKBNR w KQkq d6 0 3", false},
+        {"8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1", false},
+        {"r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1", false},
+        {"8/8/8/KPp4r/8/8/8/7k w - c6 0 1", false},
+        {"bbqnnrkr/pppppppp/8/8/8/8/PPPPPPPP/BBQNNRKR w HFhf - 0 1", true},
+        {"rk5r/pppppppp/8/8/8/8/PPPPPPPP/RK5R w KQkq - 0 1", true},
+        {"1rqbkrbn/1ppppp1p/1n6/p1N3p1/8/2P4P/PP1PPPP1/1RQBKRBN w FBfb - 0 9", true},
+        {"qbbnnrkr/2pp2pp/p7/1p2pp2/8/P3PP2/1PPP1KPP/QBBNNR1R w hf - 0 9", true},
+    };
+    const auto& start = starts[s.below(8)];
+    PerftLine line{start.fen, start.chess960, {}};
+    ChessPosition p;
+    read_chess_fen(start.fen, start.chess960, &p);
+    int plies = s.below(12);
+    for (int i = 0; i < plies; i++) {
+        ChessMoveList list;
+        if (list_chess_moves(p, list) == 0) break;
+        ChessMove m = list.moves[s.below(list.count)];
+        char text[6];
+        write_chess_move(p, m, text);
+        line.moves.push_back(text);
+        make_chess_move(p, m);
+    }
+    return line;
+}
+
+std::string position_command(const PerftLine& line, const std::string& extra) {
+    std::string text = std::string("setoption name UCI_Chess960 value ") + (line.chess960 ? "true" : "false") +
+                       "\nposition fen " + line.fen + " moves";
+    for (const auto& m : line.moves) text += " " + m;
+    return text + (extra.empty() ? "" : " " + extra) + "\n";
+}
+
+// The counts of each "go perft" in the output, in order: the root moves' and the total.
+struct PerftBlock {
+    std::vector<std::pair<std::string, long long>> roots;
+    long long total = -1;
+};
+
+std::vector<PerftBlock> perft_blocks(const std::string& out) {
+    std::vector<PerftBlock> blocks(1);
+    static const std::regex ROOT(R"(([a-h][1-8][a-h][1-8][qrbn]?): (\d+))");
+    for (const auto& line : lines_of(out)) {
+        std::smatch m;
+        if (std::regex_match(line, m, ROOT)) {
+            blocks.back().roots.emplace_back(m[1], std::stoll(m[2]));
+        } else if (line.rfind("Nodes searched: ", 0) == 0) {
+            blocks.back().total = std::stoll(line.substr(16));
+            blocks.emplace_back();
+        }
+    }
+    blocks.pop_back();
+    return blocks;
+}
+
+class UciPerftFuzz : public ::testing::TestWithParam<int> {};
+
+TEST_P(UciPerftFuzz, EachRootCountIsTheCountAfterItsMove) {
+    reset_engine_state();
+    Stream s(900000 + std::uint64_t(GetParam()));
+    for (int round = 0; round < 6; round++) {
+        PerftLine line = random_line(s);
+        ChessPosition p;
+        read_chess_fen(line.fen.c_str(), line.chess960, &p);
+        for (const auto& m : line.moves) make_chess_move(p, read_chess_move(p, m.c_str()));
+        ChessMoveList list;
+        list_chess_moves(p, list);
+        int depth = 2 + s.below(2);
+        std::string input = position_command(line, "") + "go perft " + std::to_string(depth) + "\n";
+        for (int i = 0; i < list.count; i++) {
+            char text[6];
+            write_chess_move(p, list.moves[i], text);
+            input += position_command(line, text) + "go perft " + std::to_string(depth - 1) + "\n";
+        }
+        auto run = run_engine({"-uci"}, input + "quit\n");
+        std::string where = position_command(line, "");
+        ASSERT_EQ(run.exitStatus, 0) << where;
+        EXPECT_EQ(run.out.find("refused"), std::string::npos) << where << run.out.substr(0, 2000);
+        std::vector<PerftBlock> blocks = perft_blocks(run.out);
+        ASSERT_EQ(blocks.size(), std::size_t(list.count) + 1) << where;
+        const PerftBlock& split = blocks[0];
+        ASSERT_EQ(split.roots.size(), std::size_t(list.count)) << where;
+        long long sum = 0;
+        for (int i = 0; i < list.count; i++) {
+            char text[6];
+            write_chess_move(p, list.moves[i], text);
+            EXPECT_EQ(split.roots[std::size_t(i)].first, text) << where;
+            EXPECT_EQ(split.roots[std::size_t(i)].second, blocks[std::size_t(i) + 1].total) << where << text;
+            sum += split.roots[std::size_t(i)].second;
+        }
+        EXPECT_EQ(split.total, sum) << where;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, UciPerftFuzz, ::testing::Range(1, 5));
 INSTANTIATE_TEST_SUITE_P(Seeds, ProtocolFuzz, ::testing::Range(1, 17));
 INSTANTIATE_TEST_SUITE_P(Seeds, UciFuzz, ::testing::Range(1, 9));
 

@@ -31,6 +31,7 @@ const char* const HANDSHAKE =
     "option name Ponder type check default false\n"
     "option name Move Overhead type spin default 10 min 0 max 5000\n"
     "option name Xboard Clock type check default false\n"
+    "option name UCI_Chess960 type check default false\n"
     "uciok\n";
 
 // Whether text is a legal move in the position given by fen.
@@ -179,6 +180,32 @@ TEST(Uci, Exchanges) {
          "info string position refused: too many moves\ninfo ...\nbestmove ?\n", false,
          "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1"},
         {"stop and ponderhit with no search", uci, "stop\nponderhit\nisready\n", "readyok\n"},
+        // go perft counts by the rules of chess: bxc6 would uncover the king's rank; after
+        // 1. e4 a6 2. e5 d5 exd6 is the 17th move.
+        {"go perft", uci,
+         "position fen 8/8/8/KPp4r/8/8/8/7k w - c6 0 1\ngo perft 2\n"
+         "position startpos moves e2e4 a7a6 e4e5 d7d5\ngo perft 1\ngo perft 0\n",
+         "a5a4: 14\na5b6: 14\na5a6: 14\nb5b6: 14\n\nNodes searched: 56\n\n"
+         "e1e2: 1\nh2h3: 1\ng2g3: 1\nf2f3: 1\nd2d3: 1\nc2c3: 1\nb2b3: 1\na2a3: 1\ne5e6: 1\n"
+         "h2h4: 1\ng2g4: 1\nf2f4: 1\nd2d4: 1\nc2c4: 1\nb2b4: 1\na2a4: 1\ne5d6: 1\n"
+         "g1e2: 1\ng1h3: 1\ng1f3: 1\nb1c3: 1\nb1a3: 1\nf1e2: 1\nf1d3: 1\nf1c4: 1\nf1b5: 1\n"
+         "f1a6: 1\nd1e2: 1\nd1f3: 1\nd1g4: 1\nd1h5: 1\n\nNodes searched: 31\n\n"
+         "\nNodes searched: 1\n\n"},
+        // Under UCI_Chess960 a castling is the king taking its rook, in moves and in perft,
+        // and the castling field names rooks anywhere; without it such a field is refused.
+        {"Chess960", uci,
+         "position fen 6kr/8/8/8/8/8/8/6KR w Hh - 0 1\n"
+         "setoption name UCI_Chess960 value true\n"
+         "position fen 6kr/8/8/8/8/8/8/6KR w Hh - 0 1\ngo perft 1\n"
+         "position fen 6kr/8/8/8/8/8/8/6KR w Hh - 0 1 moves g1h1 g8h8\n"
+         "position fen rk5r/8/8/8/8/8/8/RK5R w HAha - 0 1 moves b1a1 b8a8\ngo perft 1\n",
+         "info string position refused: bad FEN: a castling right without its king and rook on "
+         "their start squares\n"
+         "g1f1: 1\ng1g2: 1\ng1f2: 1\nh1h2: 1\nh1h3: 1\nh1h4: 1\nh1h5: 1\nh1h6: 1\nh1h7: 1\nh1h8: 1\n"
+         "g1h1: 1\n\nNodes searched: 11\n\n"
+         "c1b1: 1\nc1c2: 1\nc1b2: 1\nh1g1: 1\nh1f1: 1\nh1e1: 1\nh1h2: 1\nh1h3: 1\nh1h4: 1\nh1h5: 1\n"
+         "h1h6: 1\nh1h7: 1\nh1h8: 1\nd1g1: 1\nd1f1: 1\nd1e1: 1\nd1d2: 1\nd1d3: 1\nd1d4: 1\nd1d5: 1\n"
+         "d1d6: 1\nd1d7: 1\nd1d8: 1\n\nNodes searched: 23\n\n"},
     };
     for (const auto& c : cases) {
         auto run = run_engine(c.args, c.input);
