@@ -31,8 +31,9 @@ PREFIX ?= /usr/local
 
 # Debian packages the tests need beyond the compiler tool chain: GoogleTest, xboard on a
 # virtual X display with fairymax as its opponent and polyglot as its UCI adapter, groff to
-# read the manual page, and pgn-extract for the book-building recipe.
-TEST_PACKAGES ?= libgtest-dev xboard xvfb fairymax polyglot groff-base pgn-extract
+# read the manual page, pgn-extract for the book-building recipe, and stockfish as the referee
+# of perft by the rules of chess.
+TEST_PACKAGES ?= libgtest-dev xboard xvfb fairymax polyglot groff-base pgn-extract stockfish
 
 # The games the shipped book is built from, and the book itself.
 BOOK_GAMES ?= data/book-games.pgn

@@ -43,7 +43,8 @@ static std::uint64_t perft(int side, int depth) {
 }
 
 static const char* const USAGE =
-    "usage: zemur-perft [--standard | --chess960] [--fen FEN] DEPTH [MOVE ...]\n"
+    "usage: zemur-perft [--fen FEN] DEPTH [MOVE ...]\n"
+    "       zemur-perft --standard | --chess960 [--fen FEN] DEPTH [MOVE ...]\n"
     "       zemur-perft --version | --help\n";
 
 static int usage() {
