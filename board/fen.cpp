@@ -224,13 +224,13 @@ int half_move_clock() {
     return count + baseHalfMoves;
 }
 
-void write_fen(int side, char out[FEN_TEXT_SIZE]) {
+int write_placement(const int cells[64], char* out) {
     static const char letters[] = "kqbnrp.PRNBQK";
     int n = 0;
     for (int rank = 7; rank >= 0; rank--) {
         int empty = 0;
         for (int file = 0; file < 8; file++) {
-            int code = board.currBoard[square_at(rank, file)];
+            int code = cells[square_at(rank, file)];
             if (code == EMPTY) {
                 empty++;
                 continue;
@@ -242,6 +242,11 @@ void write_fen(int side, char out[FEN_TEXT_SIZE]) {
         if (empty) out[n++] = char('0' + empty);
         if (rank) out[n++] = '/';
     }
+    return n;
+}
+
+void write_fen(int side, char out[FEN_TEXT_SIZE]) {
+    int n = write_placement(board.currBoard, out);
     out[n++] = ' ';
     out[n++] = side == 0 ? 'w' : 'b';
     out[n++] = ' ';

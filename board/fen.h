@@ -43,6 +43,10 @@ int en_passant_square();
 // applied FEN's clock.
 int half_move_clock();
 
+// The placement field of a FEN for the piece codes cells (h1 = 0 ... a8 = 63), not
+// terminated; returns its length (at most 71).
+int write_placement(const int cells[64], char* out);
+
 // The current position as FEN with side to move: castling rights from the castling fields,
 // the en-passant square from the last move (or the applied FEN's when none was made since),
 // the half-move clock counted back over the undo stack, the move number from gamePly.

@@ -68,11 +68,12 @@ static void move_piece(ChessPosition& p, int from, int to) {
     p.key ^= keys[from] ^ keys[to];
 }
 
-static void castle(ChessPosition& p, int king, int rook) {
-    int kingTo = castling_king_target(king, rook), rookTo = castling_rook_target(king, rook);
-    int kingCode = p.cell[king], rookCode = p.cell[rook];
-    remove_piece(p, king);
-    remove_piece(p, rook);
+// Takes the king and the rook of a castling off their squares and puts them on the others:
+// either pair may overlap the other in Chess960.
+static void move_castling_pair(ChessPosition& p, int kingFrom, int rookFrom, int kingTo, int rookTo) {
+    int kingCode = p.cell[kingFrom], rookCode = p.cell[rookFrom];
+    remove_piece(p, kingFrom);
+    remove_piece(p, rookFrom);
     put_piece(p, kingCode, kingTo);
     put_piece(p, rookCode, rookTo);
 }
@@ -85,7 +86,7 @@ ChessUndo make_chess_move(ChessPosition& p, ChessMove m) {
     p.epSquare = NO_SQUARE;
     p.halfMoves++;
     if (kind == MOVE_CASTLING) {
-        castle(p, from, to);
+        move_castling_pair(p, from, to, castling_king_target(from, to), castling_rook_target(from, to));
     } else {
         int moved = p.cell[from];
         int victimSquare = kind == MOVE_EN_PASSANT ? to + (us == 0 ? -8 : 8) : to;
@@ -128,12 +129,7 @@ void unmake_chess_move(ChessPosition& p, ChessMove m, const ChessUndo& undo) {
     int us = p.side;
     if (us == 1) p.moveNumber--;
     if (kind == MOVE_CASTLING) {
-        int kingTo = castling_king_target(from, to), rookTo = castling_rook_target(from, to);
-        int kingCode = p.cell[kingTo], rookCode = p.cell[rookTo];
-        remove_piece(p, kingTo);
-        remove_piece(p, rookTo);
-        put_piece(p, kingCode, from);
-        put_piece(p, rookCode, to);
+        move_castling_pair(p, castling_king_target(from, to), castling_rook_target(from, to), from, to);
     } else {
         if (is_promotion(m)) {
             remove_piece(p, to);

@@ -118,23 +118,9 @@ static void write_castling(const ChessPosition& p, char* out) {
 }
 
 void write_chess_fen(const ChessPosition& p, char out[CHESS_FEN_SIZE]) {
-    int n = 0;
-    for (int rank = 7; rank >= 0; rank--) {
-        int empty = 0;
-        for (int file = 0; file < 8; file++) {
-            int code = p.cell[chess_square(file, rank)];
-            if (code == EMPTY) {
-                empty++;
-                continue;
-            }
-            if (empty) out[n++] = char('0' + empty);
-            empty = 0;
-            char letter = " PRNBQK"[kind_of(code)];
-            out[n++] = code < 0 ? char(std::tolower((unsigned char)letter)) : letter;
-        }
-        if (empty) out[n++] = char('0' + empty);
-        if (rank > 0) out[n++] = '/';
-    }
+    int cells[64];
+    for (int s = 0; s < 64; s++) cells[s] = p.cell[s];
+    int n = write_placement(cells, out);
     char castling[5];
     write_castling(p, castling);
     char ep[3] = "-";
