@@ -196,9 +196,12 @@ speed: speed-packages all
 # UCI) through both under a virtual clock and lists each that differs:
 # make compare OLD=folder-with-its-zemur
 COMPARE_GAMES ?= 1000
+# More flags for it, such as COMPARE_FLAGS="--ignore-line '^option name X '" for a difference
+# a change means to make.
+COMPARE_FLAGS ?=
 compare: all
 	@test -n "$(OLD)" || { echo "usage: make compare OLD=folder of an older build"; exit 2; }
-	tools/compare_builds.py $(OLD)/zemur $(BUILD)/zemur --games $(COMPARE_GAMES)
+	tools/compare_builds.py $(OLD)/zemur $(BUILD)/zemur --games $(COMPARE_GAMES) $(COMPARE_FLAGS)
 
 # The Windows release, cross-built with Debian's mingw-w64 (posix threads) in
 # $(WINDOWS_BUILD): a statically linked zemur.exe for any x86-64 Windows, packed with its

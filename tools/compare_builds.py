@@ -3,7 +3,7 @@
 every transcript whose standard output, standard error, exit status or written files differ.
 
     tools/compare_builds.py OLD_ZEMUR NEW_ZEMUR [--games N] [--uci U] [--seed S] [--jobs J]
-                            [--clock-from CS] [--no-book]
+                            [--clock-from CS] [--no-book] [--ignore-line REGEX ...]
 
 Both binaries run under tools/fake_clock.c (built on the fly with cc), a virtual clock that
 moves a fixed step at every reading, so the depth each move choice reaches depends on the
@@ -30,13 +30,17 @@ book from the clocks and the system's random device, so a session either turns t
 --clock-from keeps only the transcripts in which the engine's clock never reads below CS
 centiseconds (the clock it starts with, 12000, included; UCI's wtime and btime count in
 milliseconds), --no-book only those that play without a book; the others are still generated,
-so a transcript keeps its number. Exit status 0 when no transcript differs."""
+so a transcript keeps its number. --ignore-line (given any number of times) drops the lines of
+standard output that match the regular expression from both builds' output before they are
+compared: a difference a change means to make, such as a new option in the answer to "uci",
+then hides nothing else. Exit status 0 when no transcript differs."""
 
 import argparse
 import collections
 import concurrent.futures
 import os
 import random
+import re
 import select
 import selectors
 import subprocess
@@ -448,7 +452,16 @@ def pipe_buf():
     return getattr(select, "PIPE_BUF", 4096)
 
 
-def compare(old, new, clock, libraries, t):
+def without_lines(run, patterns):
+    # The run with the lines of its standard output that match one of patterns left out.
+    if not patterns:
+        return run
+    lines = run[1].split(b"\n")
+    kept = [line for line in lines if not any(p.search(line) for p in patterns)]
+    return (run[0], b"\n".join(kept)) + tuple(run[2:])
+
+
+def compare(old, new, clock, libraries, t, ignored=()):
     if t.uci is None:
         a = run_one(old, clock, t.args, t.stdin, t.files, t.step)
         b = run_one(new, clock, t.args, t.stdin, t.files, t.step)
@@ -457,6 +470,7 @@ def compare(old, new, clock, libraries, t):
         a = run_uci(old, libraries, t.args, t.uci, t.files, t.step)
         b = run_uci(new, libraries, t.args, t.uci, t.files, t.step)
         kind = " ".join(["uci"] + t.args) + ", %d polls a line" % t.uci[2]
+    a, b = without_lines(a, ignored), without_lines(b, ignored)
     if a == b:
         return None
     parts = [what for what, x, y in zip(("exit status", "stdout", "stderr", "files"), a, b)
@@ -475,10 +489,12 @@ def main():
     parser.add_argument("--jobs", type=int, default=8)
     parser.add_argument("--clock-from", type=int, default=None)
     parser.add_argument("--no-book", action="store_true")
+    parser.add_argument("--ignore-line", action="append", default=[])
     opts = parser.parse_args()
     old, new = os.path.abspath(opts.old), os.path.abspath(opts.new)
     perft = os.path.join(os.path.dirname(new), "zemur-perft")
     uci = opts.uci if opts.uci is not None else opts.games // 2
+    ignored = [re.compile(pattern.encode()) for pattern in opts.ignore_line]
     with tempfile.TemporaryDirectory() as workdir:
         clock = build_library(workdir, "fake_clock")
         libraries = clock + ":" + build_library(workdir, "fake_input", ["-ldl"])
@@ -490,7 +506,7 @@ def main():
             transcripts = [t for t in transcripts
                            if "-xbook" in t.args or (t.uci is not None and not t.files)]
         with concurrent.futures.ThreadPoolExecutor(opts.jobs) as pool:
-            reports = [r for r in pool.map(lambda t: compare(old, new, clock, libraries, t),
+            reports = [r for r in pool.map(lambda t: compare(old, new, clock, libraries, t, ignored),
                                            transcripts) if r]
     for r in reports:
         print(r)
