@@ -12,20 +12,6 @@
 
 int endgameMode;
 
-// The endgame tables of knights, bishops, rooks and queens: one value on every square.
-struct FlatTable {
-    int values[64];
-};
-static constexpr FlatTable flat_table(int value) {
-    FlatTable table{};
-    for (int& entry : table.values) entry = value;
-    return table;
-}
-static constexpr FlatTable ENDGAME_KNIGHTS = flat_table(ENDGAME_KNIGHT);
-static constexpr FlatTable ENDGAME_BISHOPS = flat_table(ENDGAME_BISHOP);
-static constexpr FlatTable ENDGAME_ROOKS = flat_table(ENDGAME_ROOK);
-static constexpr FlatTable ENDGAME_QUEENS = flat_table(ENDGAME_QUEEN);
-
 static int pointedTableSet = -1;  // the tableSet squareValues was last written for
 
 // What one piece on one square adds to evaluate(), by code + 6 and square: its square value,
@@ -37,21 +23,10 @@ static int pieceTermsKings = -1;  // 1 when pieceTerms holds the king terms, -1 
 // The signed value of every code on every square under the current tableSet: kings are left
 // out of the kept sum, since they count only in endgame mode, which can change at any time.
 static void write_square_values() {
-    bool endgame = tableSet == ENDGAME_TABLES;
-    const int* knights = endgame ? ENDGAME_KNIGHTS.values : knightValues;
-    const int* bishops = endgame ? ENDGAME_BISHOPS.values : bishopValues;
-    const int* whiteRooks = endgame ? ENDGAME_ROOKS.values : whiteRookValues;
-    const int* blackRooks = endgame ? ENDGAME_ROOKS.values : blackRookValues;
-    const int* queens = endgame ? ENDGAME_QUEENS.values : queenValues;
-    // Pawns and rooks have a table of each colour read at the square itself; black knights,
-    // bishops and queens read the white table at the turned square 63 - s.
-    const int* white[5] = {whitePawnValues, whiteRooks, knights, bishops, queens};
-    const int* black[5] = {blackPawnValues, blackRooks, knights, bishops, queens};
-    const int blackTurn[5] = {0, 0, 63, 63, 63};
-    for (int k = 0; k < 5; k++) {
+    for (int code = PAWN; code <= QUEEN; code++) {
         for (int sq = 0; sq < 64; sq++) {
-            squareValues[code_row(PAWN + k)][sq] = white[k][sq];
-            squareValues[code_row(-(PAWN + k))][sq] = -black[k][sq ^ blackTurn[k]];
+            squareValues[code_row(code)][sq] = piece_square_value(code, sq, tableSet);
+            squareValues[code_row(-code)][sq] = piece_square_value(-code, sq, tableSet);
         }
     }
     pointedTableSet = tableSet;

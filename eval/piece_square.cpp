@@ -1,6 +1,8 @@
 // eval/piece_square.cpp: the tables, one row per rank from rank 1, columns h to a.
 #include "eval/piece_square.h"
 
+#include "board/position.h"
+
 const int whitePawnValues[64] = {
     0, 0, 0, 0, 0, 0, 0, 0,
     750, 750, 750, 750, 750, 750, 750, 750,
@@ -95,3 +97,16 @@ const int kingValues[64] = {
 int tableSet = MIDDLEGAME_TABLES;
 
 void set_endgame_tables() { tableSet = ENDGAME_TABLES; }
+
+int piece_square_value(int code, int s, int set) {
+    bool endgame = set == ENDGAME_TABLES;
+    bool black = code < 0;
+    switch (black ? -code : code) {
+    case PAWN: return black ? -blackPawnValues[s] : whitePawnValues[s];
+    case ROOK: return endgame ? (black ? -ENDGAME_ROOK : ENDGAME_ROOK) : black ? -blackRookValues[s] : whiteRookValues[s];
+    case KNIGHT: return black ? -(endgame ? ENDGAME_KNIGHT : knightValues[63 - s]) : endgame ? ENDGAME_KNIGHT : knightValues[s];
+    case BISHOP: return black ? -(endgame ? ENDGAME_BISHOP : bishopValues[63 - s]) : endgame ? ENDGAME_BISHOP : bishopValues[s];
+    case QUEEN: return black ? -(endgame ? ENDGAME_QUEEN : queenValues[63 - s]) : endgame ? ENDGAME_QUEEN : queenValues[s];
+    default: return 0;
+    }
+}

@@ -27,3 +27,9 @@ enum TableSet { MIDDLEGAME_TABLES, ENDGAME_TABLES };
 extern int tableSet;
 
 void set_endgame_tables();  // tableSet = ENDGAME_TABLES
+
+// What a piece of the board's code (board/position.h) adds to the score on square s under the
+// table set `set`, signed (black's negative): pawns and rooks read the table of their colour
+// at the square itself, black knights, bishops and queens the white table at the turned
+// square 63 - s. Kings add 0: they count only in endgame mode, by kingValues.
+int piece_square_value(int code, int s, int set);
