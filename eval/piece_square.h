@@ -24,6 +24,7 @@ constexpr int ENDGAME_QUEEN = 9000;
 // the endgame tables when it enters endgame mode, and they stay in force for the rest of the
 // run, even when an undo brings back a position with more pieces.
 enum TableSet { MIDDLEGAME_TABLES, ENDGAME_TABLES };
+constexpr int ENDGAME_PIECES = 3;  // the endgame set once a side has this many pieces or fewer
 extern int tableSet;
 
 void set_endgame_tables();  // tableSet = ENDGAME_TABLES

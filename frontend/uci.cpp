@@ -23,6 +23,7 @@
 #include "frontend/new_game.h"
 #include "frontend/notation.h"
 #include "frontend/session.h"
+#include "frontend/uci_chess_search.h"
 #include "frontend/uci_game.h"
 #include "frontend/uci_report.h"
 #include "movegen/check.h"
@@ -73,6 +74,11 @@ static constexpr int DEFAULT_MOVE_OVERHEAD = 10;
 static constexpr int MOST_MOVE_OVERHEAD = 5000;
 static TimeOptions timeOptions{DEFAULT_MOVE_OVERHEAD, false, false};
 static bool chess960;  // UCI_Chess960: positions read, and castlings written, as Chess960
+// Classic Search: the xboard mode's search answers go; otherwise the UCI mode's own
+static bool classicSearch = true;
+// The root moves of "go searchmoves" on the game's record, for the UCI mode's own search.
+static ChessMove searchMovesOfGame[MAX_CHESS_MOVES];
+static int searchMovesOfGameCount;
 
 // The search in progress.
 static bool stopRequested;
@@ -146,6 +152,7 @@ static void answer_uci() {
              MOST_MOVE_OVERHEAD);
     uci_send("option name Xboard Clock type check default false");
     uci_send("option name UCI_Chess960 type check default false");
+    uci_send("option name Classic Search type check default true");
     uci_send("uciok");
 }
 
@@ -184,9 +191,14 @@ static void set_option(int first) {
     bool numeric = read_number(value, &number);
     if (strcasecmp(name, "Hash") == 0 && numeric) {
         tt_resize(clamp_int(number, 1, MOST_HASH_MB));
+        set_chess_table_size(clamp_int(number, 1, MOST_HASH_MB));
         return;
     } else if (strcasecmp(name, "Clear Hash") == 0) {
         tt_clear();
+        clear_chess_table();
+        return;
+    } else if (strcasecmp(name, "Classic Search") == 0) {
+        classicSearch = is_true(value);
         return;
     } else if (strcasecmp(name, "Threads") == 0 && numeric) {
         return;  // one thread, whatever is asked
@@ -418,7 +430,8 @@ static void handle_during_search(const char* text) {
     } else if (std::strcmp(word, "ponderhit") == 0) {
         if (ponderSearch) {
             ponderSearch = false;
-            ponder_hit();
+            if (classicSearch) ponder_hit();
+            else chess_ponder_hit();
         }
     } else {
         input_hold(text);
@@ -538,6 +551,10 @@ static int read_search_moves(int first, GoLimits& limits) {
         char text[6];
         int from, to;
         if (!move_text_of(tokens[i], text)) continue;
+        ChessMove m = read_chess_move(uciGame.position, text);
+        bool known = false;
+        for (int k = 0; k < searchMovesOfGameCount; k++) known = known || searchMovesOfGame[k] == m;
+        if (m != NO_CHESS_MOVE && !known) searchMovesOfGame[searchMovesOfGameCount++] = m;
         board_move_text(text);
         if (!decode_move_text(text, &from, &to)) continue;
         map_castling(from, &from, &to);
@@ -553,6 +570,7 @@ static int read_search_moves(int first, GoLimits& limits) {
 // go's words into one record. Numbers too large for their field are taken as the largest.
 static GoLimits read_go(int first, bool* searchMovesAsked) {
     GoLimits limits{};
+    searchMovesOfGameCount = 0;
     limits.moveTime = NO_LIMIT;
     limits.nodes = NO_LIMIT;
     *searchMovesAsked = false;
@@ -655,7 +673,13 @@ static void go(int first) {
     char answer[6] = "0000";
     char ponder[6] = "";
     bool bookMayAnswer = !limits.infinite && !limits.ponder && !searchMovesAsked;
-    if (no_legal_moves(sideToMove)) {
+    bool byGameRules = !classicSearch;
+    if (!classicSearch) {
+        // The book's lines are those of the xboard-rules board; its answer is checked there.
+        if (!(bookMayAnswer && bookEnabled && gamePly <= BOOK_PLIES && book_answer(answer)))
+            chess_go(limits, searchMovesOfGame, searchMovesOfGameCount, timeOptions, input_interrupts, answer, ponder);
+        else byGameRules = false;
+    } else if (no_legal_moves(sideToMove)) {
         // the game's own rules may still have a move: answer_by_game_rules finds it
     } else if (bookMayAnswer && bookEnabled && gamePly <= BOOK_PLIES && book_answer(answer)) {
         // Under the xboard clock the book's move counts as a move choice for the budget.
@@ -677,7 +701,7 @@ static void go(int first) {
     wait_for_stop();
     infiniteSearch = ponderSearch = false;
     if (quitRequested) return;  // nothing is written after "quit"
-    answer_by_game_rules(answer, ponder);
+    if (!byGameRules) answer_by_game_rules(answer, ponder);
     if (ponder[0] != '\0')
         uci_send("bestmove %s ponder %s", answer, ponder);
     else

@@ -40,9 +40,11 @@ static ChessMove* add_pawn_moves(ChessMove* out, Bitboard landing, int shift) {
     return out;
 }
 
-// The moves of the pawns in `pawns` onto the squares of `allowed`.
-static ChessMove* add_pawns(const ChessPosition& p, ChessMove* out, Bitboard pawns, Bitboard allowed) {
-    Bitboard empty = ~p.occupied, enemy = p.colour[1 - p.side];
+// The moves of the pawns in `pawns` onto the squares of `allowed`, their steps only onto those
+// of `steps` as well.
+static ChessMove* add_pawns(const ChessPosition& p, ChessMove* out, Bitboard pawns, Bitboard allowed,
+                            Bitboard steps) {
+    Bitboard empty = ~p.occupied & steps, enemy = p.colour[1 - p.side];
     if (p.side == 0) {
         Bitboard single = pawns << 8 & empty;
         Bitboard twice = (single & (RANK_1 << 16)) << 8 & empty;
@@ -116,12 +118,14 @@ static Bitboard pinned_pieces(const ChessPosition& p, int king) {
     return pinned & p.colour[p.side];
 }
 
-int list_chess_moves(const ChessPosition& p, ChessMoveList& list) {
+// The legal moves onto `reach` (every square, or the opponent's pieces for the captures),
+// pawn steps only onto `steps` (every square, or the last ranks for the promotions).
+static int list_legal(const ChessPosition& p, ChessMoveList& list, Bitboard reach, Bitboard steps) {
     int us = p.side, them = 1 - us;
     int king = king_square(p, us);
     ChessMove* out = list.moves;
     Bitboard withoutKing = p.occupied ^ (Bitboard(1) << king);
-    for (Bitboard b = kingTable[king] & ~p.colour[us]; b; b &= b - 1)
+    for (Bitboard b = kingTable[king] & ~p.colour[us] & reach; b; b &= b - 1)
         if (attackers_of(p, first_square(b), them, withoutKing) == 0) *out++ = chess_move(king, first_square(b));
     Bitboard checkers = attackers_of(p, king, them, p.occupied);
     if (checkers & (checkers - 1)) return list.count = int(out - list.moves);  // only the king moves
@@ -129,11 +133,12 @@ int list_chess_moves(const ChessPosition& p, ChessMoveList& list) {
     MoveMasks masks{king, ~p.colour[us], pinned_pieces(p, king)};
     if (checkers) masks.target = checkers | squares_between(king, first_square(checkers));
     Bitboard pawns = p.pieces[us][PAWN];
-    out = add_pawns(p, out, pawns & ~masks.pinned, masks.target);
+    out = add_pawns(p, out, pawns & ~masks.pinned, masks.target & (reach | steps), steps);
     for (Bitboard b = pawns & masks.pinned; b; b &= b - 1) {
         int from = first_square(b);
-        out = add_pawns(p, out, Bitboard(1) << from, masks.target & line_through(king, from));
+        out = add_pawns(p, out, Bitboard(1) << from, masks.target & line_through(king, from) & (reach | steps), steps);
     }
+    masks.target &= reach;
     if (p.epSquare != NO_SQUARE) out = add_en_passant(p, out, king);
     Bitboard knights = p.pieces[us][KNIGHT] & ~masks.pinned;  // a pinned knight never moves
     for (; knights; knights &= knights - 1) {
@@ -143,8 +148,16 @@ int list_chess_moves(const ChessPosition& p, ChessMoveList& list) {
     out = add_pieces(p, out, BISHOP, masks);
     out = add_pieces(p, out, ROOK, masks);
     out = add_pieces(p, out, QUEEN, masks);
-    if (!checkers) out = add_castlings(p, out, king);
+    if (!checkers && reach == ~Bitboard(0)) out = add_castlings(p, out, king);
     return list.count = int(out - list.moves);
+}
+
+int list_chess_moves(const ChessPosition& p, ChessMoveList& list) {
+    return list_legal(p, list, ~Bitboard(0), ~Bitboard(0));
+}
+
+int list_chess_captures(const ChessPosition& p, ChessMoveList& list) {
+    return list_legal(p, list, p.colour[1 - p.side], RANK_1 | RANK_8);
 }
 
 bool chess_move_is_legal(const ChessPosition& p, ChessMove m) {

@@ -17,5 +17,9 @@ struct ChessMoveList {
 // Fills list with the side to move's legal moves and returns their number.
 int list_chess_moves(const ChessPosition& p, ChessMoveList& list);
 
+// The legal captures, en-passant captures and promotions of the side to move (all four
+// pieces, with or without a capture), in the same order.
+int list_chess_captures(const ChessPosition& p, ChessMoveList& list);
+
 // Whether m is among the side to move's legal moves.
 bool chess_move_is_legal(const ChessPosition& p, ChessMove m);

@@ -63,7 +63,6 @@ static constexpr int MIDDLEGAME_CENTRE_RAISE = 400;
 static constexpr int MIDDLEGAME_WINDOW = 500;  // half-width
 static constexpr int ENDGAME_CENTRE_RAISE = 500;
 static constexpr int ENDGAME_WINDOW = 1000;
-static constexpr int ENDGAME_PIECES = 3;  // endgame mode once a side has this many or fewer
 
 int start_move_choice(int side) {
     choiceSide = side;

@@ -5,6 +5,7 @@
 #   board/             board/
 #   movegen/, eval/    board/
 #   search/            eval/, movegen/, board/
+#   chess_search/      eval/, movegen/, board/ (the UCI mode's search: nothing of search/)
 #   book/              movegen/, board/
 #   frontend/, tools/  anything but tests/
 # A header and its .cpp count as one unit; units must not reach themselves through their
@@ -14,14 +15,15 @@ set(allowed_board "board")
 set(allowed_movegen "movegen;board")
 set(allowed_eval "eval;board")
 set(allowed_search "search;eval;movegen;board")
+set(allowed_chess_search "chess_search;eval;movegen;board")
 set(allowed_book "book;movegen;board")
-set(allowed_frontend "frontend;search;book;eval;movegen;board")
-set(allowed_tools "tools;frontend;search;book;eval;movegen;board")
+set(allowed_frontend "frontend;search;chess_search;book;eval;movegen;board")
+set(allowed_tools "tools;frontend;search;chess_search;book;eval;movegen;board")
 set(mutual_exception "search/alpha_beta;search/ordering")
 
 set(failures "")
 set(units "")
-foreach(dir board movegen eval search book frontend tools)
+foreach(dir board movegen eval search chess_search book frontend tools)
   file(GLOB sources RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/${dir}/*.h ${SOURCE_DIR}/${dir}/*.cpp)
   foreach(source ${sources})
     string(REGEX REPLACE "\\.(h|cpp)$" "" unit ${source})

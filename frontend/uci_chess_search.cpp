@@ -1,0 +1,116 @@
+// frontend/uci_chess_search.cpp: one search record for the UCI mode, its table, its lines.
+#include "frontend/uci_chess_search.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "chess_search/search.h"
+#include "frontend/uci_game.h"
+#include "frontend/uci_report.h"
+#include "movegen/chess_moves.h"
+#include "movegen/chess_text.h"
+#include "search/time_plan.h"
+
+static ChessSearch record;  // the search of the UCI mode's "go"
+static ChessTable table;
+static int tableMegabytes = 1;
+static bool pondering;          // a "go ponder" before its "ponderhit"
+static TimePlan plan;           // what the clock allows once pondering is over
+static bool planned;            // the go had a clock or a move time
+
+void set_chess_table_size(int megabytes) {
+    if (megabytes == tableMegabytes && table.buckets != nullptr) return;
+    if (resize_table(table, megabytes)) tableMegabytes = megabytes;
+}
+
+void clear_chess_table() { clear_table(table); }
+
+// A score as UCI shows it: centipawns (the start square's pawn is 100) or mate in moves.
+static void write_score(int score, char* out, std::size_t size) {
+    if (score > MATE_BOUND) std::snprintf(out, size, "mate %d", (MATE_SCORE - score + 1) / 2);
+    else if (score < -MATE_BOUND) std::snprintf(out, size, "mate %d", -(MATE_SCORE + score) / 2);
+    else std::snprintf(out, size, "cp %d", score * 100 / 750);
+}
+
+static void report_iteration(const ChessSearch& s, int depth, int score, const ChessMove* line, int length) {
+    char text[UCI_LINE_SIZE];
+    long long ms = chess_search_elapsed(s);
+    char scoreText[32];
+    write_score(score, scoreText, sizeof scoreText);
+    int n = std::snprintf(text, sizeof text, "info depth %d seldepth %d score %s nodes %lld time %lld", depth,
+                          s.selectiveDepth, scoreText, s.nodes, ms);
+    if (ms > 0) n += std::snprintf(text + n, sizeof text - std::size_t(n), " nps %lld", s.nodes * 1000 / ms);
+    n += std::snprintf(text + n, sizeof text - std::size_t(n), " hashfull %d", table_fill(*s.table));
+    // The line is written as the game's rules write it, along the positions it passes.
+    ChessPosition p = s.position;
+    for (int i = 0; i < length && n < int(sizeof text) - 16; i++) {
+        char move[6];
+        write_chess_move(p, line[i], move);
+        n += std::snprintf(text + n, sizeof text - std::size_t(n), "%s%s", i == 0 ? " pv " : " ", move);
+        make_chess_move(p, line[i]);
+    }
+    uci_send("%s", text);
+}
+
+// The go's clock or move time as the search's two times.
+static void plan_limits(const GoLimits& limits, const TimeOptions& options, ChessLimits& out) {
+    int side = uciGame.position.side;
+    planned = false;
+    if (limits.clockGiven[side]) {
+        plan = plan_clock(limits.clock[side], limits.increment[side], limits.movesToGo, options);
+        planned = true;
+    }
+    if (limits.moveTime != NO_LIMIT) {
+        TimePlan fixed = plan_move_time(limits.moveTime, options);
+        if (!planned || fixed.maximum < plan.maximum) plan = TimePlan{fixed.maximum * 2, fixed.maximum, true};
+        planned = true;
+    }
+    out.optimum = planned ? plan.optimum : -1;
+    out.maximum = planned ? plan.maximum : -1;
+}
+
+static void set_limits(const GoLimits& limits, const TimeOptions& options) {
+    ChessLimits& l = record.limits;
+    l.depth = limits.depth;
+    l.nodes = limits.nodes == NO_LIMIT ? -1 : limits.nodes;
+    l.mate = limits.mate;
+    plan_limits(limits, options, l);
+    pondering = limits.ponder;
+    l.infinite = limits.infinite || limits.ponder || !planned;
+}
+
+void chess_ponder_hit() {
+    if (!pondering) return;
+    pondering = false;
+    record.start = std::chrono::steady_clock::now();
+    record.limits.infinite = !planned;
+    record.limits.optimum = planned ? plan.optimum : -1;
+    record.limits.maximum = planned ? plan.maximum : -1;
+}
+
+void chess_go(const GoLimits& limits, const ChessMove* searchMoves, int searchMoveCount, const TimeOptions& options,
+              bool (*interrupted)(), char answer[6], char ponder[6]) {
+    if (table.buckets == nullptr) set_chess_table_size(tableMegabytes);
+    record.position = uciGame.position;
+    record.table = &table;
+    record.terms = &chess_terms(chess_endgame(uciGame.position));
+    set_limits(limits, options);
+    record.limits.searchMoveCount = searchMoveCount;
+    std::memcpy(record.limits.searchMoves, searchMoves, sizeof(ChessMove) * std::size_t(searchMoveCount));
+    record.hooks = ChessSearchHooks{report_iteration, interrupted};
+    // The game's positions back to its last irreversible move, the root last.
+    int back = uciGame.position.halfMoves < uciGame.moveCount ? uciGame.position.halfMoves : uciGame.moveCount;
+    record.keyCount = back + 1;
+    std::memcpy(record.keys, uciGame.keys + uciGame.moveCount - back, sizeof(std::uint64_t) * std::size_t(back + 1));
+    start_chess_search(record);
+    ChessAnswer found = run_chess_search(record);
+    std::strcpy(answer, "0000");
+    ponder[0] = '\0';
+    if (found.move == NO_CHESS_MOVE) return;
+    write_chess_move(uciGame.position, found.move, answer);
+    if (found.ponder != NO_CHESS_MOVE) {
+        ChessPosition after = uciGame.position;
+        make_chess_move(after, found.move);
+        write_chess_move(after, found.ponder, ponder);
+    }
+}
