@@ -32,8 +32,9 @@ static bool out_of_time(ChessSearch& s) {
     if (s.stopped) return true;
     if (s.limits.nodes >= 0 && s.nodes >= s.limits.nodes && s.rootDepth > 1) s.stopped = true;
     if ((s.nodes & 2047) != 0) return s.stopped;
-    if (s.hooks.interrupted != nullptr && s.hooks.interrupted()) s.stopped = true;
-    if (!s.limits.infinite && s.limits.maximum >= 0 && s.rootDepth > 1 && chess_search_elapsed(s) >= s.limits.maximum)
+    // The owner's stop counts from the second depth on: the first always completes.
+    if (s.hooks.interrupted != nullptr && s.hooks.interrupted() && s.rootDepth > 1) s.stopped = true;
+    if (!s.limits.infinite && s.rootDepth > 1 && chess_search_elapsed(s) >= s.limits.maximum)
         s.stopped = true;
     return s.stopped;
 }
@@ -211,18 +212,23 @@ static bool null_move_cuts(ChessSearch& s, int beta, int depth, int ply) {
     return !s.stopped && score >= beta;
 }
 
-// The node's verdict before its moves: a draw, a mate-distance bound or a table cutoff.
-// True, with *score, when the node is settled.
+// A draw by repetition, bare kings or the fifty-move rule (unless the move that ends the
+// hundredth ply mated): true, with *score, when the node below the root is one.
+static bool drawn(const ChessSearch& s, int ply, int* score) {
+    const ChessPosition& p = s.position;
+    if (repeated(s) || insufficient_material(p)) return *score = 0, true;
+    if (p.halfMoves < 100) return false;
+    ChessMoveList list;
+    bool mated = checkers_of(p) != 0 && list_chess_moves(p, list) == 0;
+    return *score = mated ? -MATE_SCORE + ply : 0, true;
+}
+
+// The node's verdict before its moves: a mate-distance bound or a table cutoff. True, with
+// *score, when the node is settled.
 static bool settled_early(ChessSearch& s, int& alpha, int& beta, int depth, int ply, bool pvNode,
                           ChessMove* tableMove, int* score) {
     const ChessPosition& p = s.position;
     if (ply > 0) {
-        if (repeated(s) || insufficient_material(p)) return *score = 0, true;
-        if (p.halfMoves >= 100) {
-            ChessMoveList list;
-            bool mated = checkers_of(p) != 0 && list_chess_moves(p, list) == 0;
-            return *score = mated ? -MATE_SCORE + ply : 0, true;
-        }
         if (-MATE_SCORE + ply > alpha) alpha = -MATE_SCORE + ply;
         if (MATE_SCORE - ply - 1 < beta) beta = MATE_SCORE - ply - 1;
         if (alpha >= beta) return *score = alpha, true;
@@ -240,6 +246,8 @@ static bool settled_early(ChessSearch& s, int& alpha, int& beta, int depth, int 
 
 static int search(ChessSearch& s, int alpha, int beta, int depth, int ply, bool nullAllowed) {
     s.pvLength[ply] = ply;
+    int draw;
+    if (ply > 0 && drawn(s, ply, &draw)) return draw;
     if (depth <= 0 || ply >= MAX_PLY) return quiesce(s, alpha, beta, ply);
     if (out_of_time(s)) return 0;
     bool pvNode = beta - alpha > 1;
@@ -292,7 +300,7 @@ static int search(ChessSearch& s, int alpha, int beta, int depth, int ply, bool 
                 score = -search(s, -beta, -alpha, depth - 1 + extension, ply + 1, true);
         }
         unmake_in_search(s, m, undo);
-        if (s.stopped) return 0;
+        if (s.stopped) return ply == 0 && searched > 0 ? best : 0;  // the root keeps what it has
         searched++;
         if (score > best) {
             best = score;
@@ -357,11 +365,15 @@ ChessAnswer run_chess_search(ChessSearch& s) {
             answer.ponder = s.pvLength[0] > 1 ? s.pv[0][1] : NO_CHESS_MOVE;
             answer.score = score;
         }
-        if (s.stopped) break;
+        if (s.stopped) {
+            // The answer comes from a depth cut short: its line is the one shown last.
+            if (s.hooks.iteration != nullptr) s.hooks.iteration(s, depth, score, s.pv[0], s.pvLength[0]);
+            break;
+        }
         last = score;
         if (s.hooks.iteration != nullptr) s.hooks.iteration(s, depth, score, s.pv[0], s.pvLength[0]);
         if (s.limits.mate > 0 && mate_moves(score) > 0 && mate_moves(score) <= s.limits.mate) break;
-        if (!s.limits.infinite && s.limits.optimum >= 0 && chess_search_elapsed(s) * 2 >= s.limits.optimum) break;
+        if (!s.limits.infinite && chess_search_elapsed(s) * 2 >= s.limits.optimum) break;
     }
     return answer;
 }

@@ -22,14 +22,14 @@ constexpr int INFINITE_SCORE = MATE_SCORE + 1;
 constexpr int HISTORY_KEYS = 13000;            // the game's positions and the search's line
 
 // What one "go" asks: a depth, a node count, times (milliseconds from the start of the
-// search; negative for none), a mate to find, the root moves to search.
+// search, read only when infinite is false), a mate to find, the root moves to search.
 struct ChessLimits {
     int depth;              // 0 for none
     long long nodes;        // negative for none
     long long optimum;      // no new depth is started past about half of it
-    long long maximum;      // the search stops there
+    long long maximum;      // the search stops there (0 or less: after the first depth)
     int mate;               // moves, 0 for none
-    bool infinite;          // no time limit until the owner clears it (ponder, infinite)
+    bool infinite;          // no time limit: none was given, or the owner holds it back (ponder)
     int searchMoveCount;    // the root searches only these when above 0
     ChessMove searchMoves[MAX_CHESS_MOVES];
 };

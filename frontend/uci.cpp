@@ -68,14 +68,19 @@ static int gameMoveCount;
 static GameMoveText earlierMoves[GAME_PLY_LIMIT];  // the game kept while another is tried
 
 // The options beside the book's.
-static constexpr int DEFAULT_HASH_MB = 1;  // the table's own size: every output as without it
-static constexpr int MOST_HASH_MB = 64;
+// The UCI mode's own search has a table of Hash MiB, 16 unless set. The classic search keeps
+// the table it always had (1 MiB, so that its output is as it always was) until Hash is set,
+// and takes at most 64 MiB of it.
+static constexpr int DEFAULT_HASH_MB = 16;
+static constexpr int MOST_HASH_MB = 4096;
+static constexpr int MOST_CLASSIC_HASH_MB = 64;
 static constexpr int DEFAULT_MOVE_OVERHEAD = 10;
 static constexpr int MOST_MOVE_OVERHEAD = 5000;
 static TimeOptions timeOptions{DEFAULT_MOVE_OVERHEAD, false, false};
 static bool chess960;  // UCI_Chess960: positions read, and castlings written, as Chess960
-// Classic Search: the xboard mode's search answers go; otherwise the UCI mode's own
-static bool classicSearch = true;
+// Classic Search: the xboard mode's search answers go; otherwise the UCI mode's own.
+static constexpr bool CLASSIC_SEARCH_DEFAULT = false;
+static bool classicSearch = CLASSIC_SEARCH_DEFAULT;
 // The root moves of "go searchmoves" on the game's record, for the UCI mode's own search.
 static ChessMove searchMovesOfGame[MAX_CHESS_MOVES];
 static int searchMovesOfGameCount;
@@ -84,6 +89,7 @@ static int searchMovesOfGameCount;
 static bool stopRequested;
 static bool quitRequested;
 static bool infiniteSearch;  // "go infinite": the answer waits for "stop"
+static bool endlessSearch;   // a search only "stop" or the end of input can end: "go mate N" alone
 static bool ponderSearch;    // "go ponder" before its "ponderhit": the answer waits too
 
 static const char* const COMMANDS[] = {"uci",     "debug",      "isready",  "setoption",
@@ -152,7 +158,7 @@ static void answer_uci() {
              MOST_MOVE_OVERHEAD);
     uci_send("option name Xboard Clock type check default false");
     uci_send("option name UCI_Chess960 type check default false");
-    uci_send("option name Classic Search type check default true");
+    uci_send("option name Classic Search type check default %s", CLASSIC_SEARCH_DEFAULT ? "true" : "false");
     uci_send("uciok");
 }
 
@@ -190,7 +196,7 @@ static void set_option(int first) {
     long long number = 0;
     bool numeric = read_number(value, &number);
     if (strcasecmp(name, "Hash") == 0 && numeric) {
-        tt_resize(clamp_int(number, 1, MOST_HASH_MB));
+        tt_resize(clamp_int(number, 1, MOST_CLASSIC_HASH_MB));
         set_chess_table_size(clamp_int(number, 1, MOST_HASH_MB));
         return;
     } else if (strcasecmp(name, "Clear Hash") == 0) {
@@ -405,6 +411,7 @@ static void set_position(int first) {
 
 static void new_game() {
     start_new_game();
+    clear_chess_table();
     shuffle_book(fresh_seed());
     FenPosition start;
     read_fen(START_FEN, &start);
@@ -442,7 +449,7 @@ static void handle_during_search(const char* text) {
 // otherwise never end.
 static bool input_interrupts() {
     while (!quitRequested && input_poll_line(pollLine)) handle_during_search(pollLine);
-    if ((infiniteSearch || ponderSearch) && input_ended()) stopRequested = true;
+    if ((infiniteSearch || ponderSearch || endlessSearch) && input_ended()) stopRequested = true;
     return stopRequested;
 }
 
@@ -669,6 +676,9 @@ static void go(int first) {
     GoLimits limits = read_go(first, &searchMovesAsked);
     stopRequested = false;
     infiniteSearch = limits.infinite;
+    // The UCI mode's own search looks for the mate until it finds one or is told to stop.
+    endlessSearch = !classicSearch && limits.mate > 0 && !limits.clockGiven[sideToMove] &&
+                    limits.moveTime == NO_LIMIT && limits.depth < 1 && limits.nodes == NO_LIMIT;
     ponderSearch = limits.ponder;
     char answer[6] = "0000";
     char ponder[6] = "";
@@ -699,7 +709,7 @@ static void go(int first) {
         }
     }
     wait_for_stop();
-    infiniteSearch = ponderSearch = false;
+    infiniteSearch = ponderSearch = endlessSearch = false;
     if (quitRequested) return;  // nothing is written after "quit"
     if (!byGameRules) answer_by_game_rules(answer, ponder);
     if (ponder[0] != '\0')

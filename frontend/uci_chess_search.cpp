@@ -13,7 +13,7 @@
 
 static ChessSearch record;  // the search of the UCI mode's "go"
 static ChessTable table;
-static int tableMegabytes = 1;
+static int tableMegabytes = 16;
 static bool pondering;          // a "go ponder" before its "ponderhit"
 static TimePlan plan;           // what the clock allows once pondering is over
 static bool planned;            // the go had a clock or a move time
@@ -37,8 +37,8 @@ static void report_iteration(const ChessSearch& s, int depth, int score, const C
     long long ms = chess_search_elapsed(s);
     char scoreText[32];
     write_score(score, scoreText, sizeof scoreText);
-    int n = std::snprintf(text, sizeof text, "info depth %d seldepth %d score %s nodes %lld time %lld", depth,
-                          s.selectiveDepth, scoreText, s.nodes, ms);
+    int n = std::snprintf(text, sizeof text, "info depth %d score %s nodes %lld time %lld", depth, scoreText,
+                          s.nodes, ms);
     if (ms > 0) n += std::snprintf(text + n, sizeof text - std::size_t(n), " nps %lld", s.nodes * 1000 / ms);
     n += std::snprintf(text + n, sizeof text - std::size_t(n), " hashfull %d", table_fill(*s.table));
     // The line is written as the game's rules write it, along the positions it passes.
@@ -65,8 +65,8 @@ static void plan_limits(const GoLimits& limits, const TimeOptions& options, Ches
         if (!planned || fixed.maximum < plan.maximum) plan = TimePlan{fixed.maximum * 2, fixed.maximum, true};
         planned = true;
     }
-    out.optimum = planned ? plan.optimum : -1;
-    out.maximum = planned ? plan.maximum : -1;
+    out.optimum = planned ? plan.optimum : 0;
+    out.maximum = planned ? plan.maximum : 0;
 }
 
 static void set_limits(const GoLimits& limits, const TimeOptions& options) {
@@ -84,8 +84,8 @@ void chess_ponder_hit() {
     pondering = false;
     record.start = std::chrono::steady_clock::now();
     record.limits.infinite = !planned;
-    record.limits.optimum = planned ? plan.optimum : -1;
-    record.limits.maximum = planned ? plan.maximum : -1;
+    record.limits.optimum = planned ? plan.optimum : 0;
+    record.limits.maximum = planned ? plan.maximum : 0;
 }
 
 void chess_go(const GoLimits& limits, const ChessMove* searchMoves, int searchMoveCount, const TimeOptions& options,
@@ -108,9 +108,13 @@ void chess_go(const GoLimits& limits, const ChessMove* searchMoves, int searchMo
     ponder[0] = '\0';
     if (found.move == NO_CHESS_MOVE) return;
     write_chess_move(uciGame.position, found.move, answer);
-    if (found.ponder != NO_CHESS_MOVE) {
-        ChessPosition after = uciGame.position;
-        make_chess_move(after, found.move);
-        write_chess_move(after, found.ponder, ponder);
+    // The reply to ponder on: the line's, else the table's move after the answer.
+    ChessPosition after = uciGame.position;
+    make_chess_move(after, found.move);
+    ChessMove reply = found.ponder;
+    if (reply == NO_CHESS_MOVE) {
+        const TableEntry* entry = probe_table(table, after.key);
+        if (entry != nullptr && chess_move_is_legal(after, entry->move)) reply = entry->move;
     }
+    if (reply != NO_CHESS_MOVE) write_chess_move(after, reply, ponder);
 }

@@ -83,7 +83,7 @@ TEST(UciChoices, SameAsXboard) {
     };
     for (const auto& c : cases) {
         std::string xboard = "xboard\nprotover 2\nnew\nforce\n";
-        std::string uci = "uci\nsetoption name Xboard Clock value true\nucinewgame\nposition ";
+        std::string uci = "uci\nsetoption name Classic Search value true\nsetoption name Xboard Clock value true\nucinewgame\nposition ";
         if (c.fen != nullptr) {
             xboard += std::string("setboard ") + c.fen + "\n";
             uci += std::string("fen ") + c.fen;
@@ -131,7 +131,7 @@ TEST(UciChoices, NewGameIsAFreshGame) {
         "position fen 8/5pk1/6p1/8/3R4/6P1/r4PKP/8 w - - 0 40\ngo wtime 30000 btime 30000\n"
         "position startpos moves d2d4 d7d5 c2c4 e7e6 b1c3 g8f6\ngo wtime 90000 btime 90000\n"
         "position startpos moves d2d4 d7d5 c2c4 e7e6 b1c3 g8f6 c1g5\ngo wtime 80000 btime 80000\n";
-    const std::string start = "uci\nsetoption name Xboard Clock value true\n";
+    const std::string start = "uci\nsetoption name Classic Search value true\nsetoption name Xboard Clock value true\n";
     auto fresh = run_on_fake_clock({"-uci", "-xbook", "-b"}, start + game);
     auto reused = run_on_fake_clock({"-uci", "-xbook", "-b"}, start + before + "ucinewgame\n" + game);
     std::string freshGame = fresh.out.substr(fresh.out.find("uciok\n") + 6);

@@ -167,6 +167,8 @@ TEST(UciSearch, FiftyMoveRule) {
         auto lines = infos(run.out);
         ASSERT_FALSE(lines.empty()) << c.position;
         for (const auto& info : lines) {
+            // A first depth of one ply sees no further than the reply it does not make.
+            if (info.depth < 2) continue;
             EXPECT_EQ(info.score, c.score) << c.position << "\n" << run.out;
             EXPECT_LE(info.pv.size(), c.longestLine) << c.position << "\n" << run.out;
         }

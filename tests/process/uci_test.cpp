@@ -25,13 +25,14 @@ const char* const HANDSHAKE =
     "id author the Zemur developers\n"
     "option name OwnBook type check default true\n"
     "option name BookFile type string default zemurbook.txt\n"
-    "option name Hash type spin default 1 min 1 max 64\n"
+    "option name Hash type spin default 16 min 1 max 4096\n"
     "option name Clear Hash type button\n"
     "option name Threads type spin default 1 min 1 max 1\n"
     "option name Ponder type check default false\n"
     "option name Move Overhead type spin default 10 min 0 max 5000\n"
     "option name Xboard Clock type check default false\n"
     "option name UCI_Chess960 type check default false\n"
+    "option name Classic Search type check default false\n"
     "uciok\n";
 
 // Whether text is a legal move in the position given by fen.
@@ -108,8 +109,8 @@ TEST(Uci, Exchanges) {
          std::string(INITIAL_BOARD) + "\nError (unknown command): uci\n"},
         {"unknown commands and words", uci, "foo\njoho isready\nbar baz\ndebug on\nbar\nquit\n",
          "readyok\ninfo string unknown command\n"},
-        {"go depth 1", uci, "position startpos\ngo depth 1\n", "info ...\nbestmove b1c3\n"},
-        {"go nodes 1000", uci, "position startpos\ngo nodes 1000\n", "info ...\nbestmove b1c3\n"},
+        {"go depth 1", uci, "position startpos\ngo depth 1\n", "info ...\nbestmove g1f3\n"},
+        {"go nodes 1000", uci, "position startpos\ngo nodes 1000\n", "info ...\nbestmove g1f3\n"},
         {"go movetime 50", uci, "position startpos moves e2e4\ngo movetime 50\n", "bestmove ?\n",
          true, "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1"},
         {"go with a clock", uci, "position startpos moves d2d4\ngo wtime 3000 btime 3000\n",
@@ -134,14 +135,14 @@ TEST(Uci, Exchanges) {
         {"end of input ends go infinite", uci, "position startpos\ngo infinite\n", "bestmove ?\n",
          true, START},
         {"end of input lets a bounded search finish", uci, "position startpos\ngo depth 1",
-         "info ...\nbestmove b1c3\n"},
+         "info ...\nbestmove g1f3\n"},
         {"illegal move keeps the position", uci,
          "position startpos moves e2e4 e7e5\nposition startpos moves e2e4 e7e5 e1e2 e8e7 e2e3 e7e6\n"
          "position startpos moves e2e4 e7e5\n"
          "position startpos moves e2e5\ngo depth 1\nposition fen 4k3/8/8/8/8/8/8/4K3 w - - 0 1 moves e1e2 e8e7 e2e4\n"
          "go depth 1\n",
-         "info string position refused: illegal move e2e5\ninfo ...\nbestmove b1c3\n"
-         "info string position refused: illegal move e2e4\ninfo ...\nbestmove b1c3\n"},
+         "info string position refused: illegal move e2e5\ninfo ...\nbestmove g1f3\n"
+         "info string position refused: illegal move e2e4\ninfo ...\nbestmove g1f3\n"},
         {"malformed moves", uci,
          "position startpos moves e2e4 e9e5\nposition startpos moves e2\nposition startpos moves e2e4q\n"
          "position startpos moves e2e4 e7e5 g1f3 b8c6 xyzzy\nposition startpos moves e2e4e7e5\n"
@@ -275,12 +276,12 @@ TEST(Uci, Book) {
         {"position startpos moves e2e4\ngo depth 1\n", "bestmove e7e5\n"},
         {"position startpos moves e2e4 e7e5 g1f3\ngo depth 1\n", "bestmove b8c6\n"},
         {"setoption name OwnBook value false\nposition startpos\ngo depth 1\n",
-         "info ...\nbestmove b1c3\n"},
+         "info ...\nbestmove g1f3\n"},
         {"setoption name BookFile value other.txt\nposition startpos\ngo depth 1\n", "bestmove d2d4\n"},
         {"setoption name BookFile value missing.txt\nposition startpos\ngo depth 1\n",
-         "info string cannot read the book file; playing without a book\ninfo ...\nbestmove b1c3\n"},
+         "info string cannot read the book file; playing without a book\ninfo ...\nbestmove g1f3\n"},
         {"position fen rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1\ngo depth 1\n",
-         "info ...\nbestmove b8c6\n"},
+         "info ...\nbestmove g8f6\n"},
         // Out of the book, then a new game brings it back.
         {"position startpos moves d2d4\ngo depth 1\nucinewgame\nposition startpos\ngo depth 1\n",
          "info ...\nbestmove ?\nbestmove e2e4\n"},
