@@ -16,15 +16,8 @@
 #include "search/driver.h"
 #include "search/report.h"
 
-namespace {
-
-struct BenchPosition {
-    const char* name;
-    const char* moves;  // coordinate moves from the start position
-};
-
 // Openings and middlegames first, then a forced reply and a rook ending (endgame mode).
-const BenchPosition positions[] = {
+const BenchPosition benchPositions[] = {
     {"start", ""},
     {"giuoco piano", "e2e4 e7e5 g1f3 b8c6 f1c4 f8c5 c2c3 g8f6 d2d4 e5d4 c3d4 c5b4"},
     {"sicilian najdorf",
@@ -46,7 +39,12 @@ const BenchPosition positions[] = {
      "f3g5 e8e7 b1d1 b6b5 g5h7 b8c6 h7f8 a8f8 a2a4 b5a4 d1a1 c6d4 a1a4 d4f5 g4f5 f8f5 "
      "a4a6"},
 };
-constexpr int POSITION_COUNT = sizeof positions / sizeof positions[0];
+const int benchPositionCount = sizeof benchPositions / sizeof benchPositions[0];
+
+namespace {
+
+constexpr int POSITION_COUNT = sizeof benchPositions / sizeof benchPositions[0];
+const BenchPosition* const positions = benchPositions;
 
 // The search's default reporter prints nothing; it is set before any code runs, so this copy
 // is silent whatever the program installs later.

@@ -10,6 +10,15 @@ constexpr int BENCH_DEFAULT_DEPTH = 40;  // a few seconds in all on a developer 
 constexpr int BENCH_MIN_DEPTH = 10;      // nominal depths in tenths of a ply
 constexpr int BENCH_MAX_DEPTH = 200;
 
+// The bench's positions: lines of coordinate moves from the start position. The UCI mode's
+// own search benches the same lines (frontend/chess_bench).
+struct BenchPosition {
+    const char* name;
+    const char* moves;
+};
+extern const BenchPosition benchPositions[];
+extern const int benchPositionCount;
+
 struct BenchTotals {
     std::int64_t nodes;
     std::int64_t milliseconds;

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "board/fault.h"
-#include "frontend/bench.h"
+#include "frontend/chess_bench.h"
 #include "frontend/display.h"
 #include "frontend/genfens.h"
 #include "movegen/tables.h"
@@ -20,10 +20,11 @@ bool run_worker_command(int argc, char** argv, int* status) {
     faultHandler = panic_dump;
     init_tables();
     if (bench) {
-        // The worker reads the last lines that name nodes and nps: the total and the speed
-        // alone, after the bench's own report.
+        // OpenBench tests what the UCI mode plays: the bench of its own search. The worker
+        // reads the last lines that name nodes and nps: the total and the speed alone, after
+        // the bench's own report.
         BenchTotals totals;
-        if (!run_bench(BENCH_DEFAULT_DEPTH, &totals)) {
+        if (!run_chess_bench(CHESS_BENCH_DEPTH, &totals)) {
             *status = 1;
             return true;
         }

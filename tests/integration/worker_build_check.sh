@@ -6,7 +6,7 @@
 # worker's does.
 #   worker_build_check.sh SOURCE_DIR CXX [SIGNATURE]
 set -u
-src=$1 cxx=$2 signature=${3:-12743463}
+src=$1 cxx=$2 signature=${3:-28064067}
 work=$(mktemp -d "${TMPDIR:-/tmp}/zemur-worker.XXXXXX") || exit 1
 trap 'rm -rf "$work"' EXIT
 fail() { echo "worker build: $*" >&2; exit 1; }

@@ -20,12 +20,6 @@ namespace {
 
 const std::string GENFENS_PREFIX = "info string genfens ";
 
-// The bench's text with its times and speeds, which change from run to run, blanked out,
-// with the padding before them, whose width follows the time's digits.
-std::string without_times(const std::string& text) {
-    std::string blanked = std::regex_replace(text, std::regex(" +[0-9]+ ms"), " T ms");
-    return std::regex_replace(blanked, std::regex("[0-9]+ nps"), "S nps");
-}
 
 // The FENs of a genfens run, checked line by line: the prefix, a FEN the engine reads back.
 std::vector<std::string> fens_of(const EngineRun& run) {
@@ -50,26 +44,25 @@ std::string position_of(const std::string& fen) {
 
 }  // namespace
 
-// The worker reads the last lines naming nodes and nps: the signature alone, then the speed,
-// after the same report zemur-bench prints.
+// The worker reads the last lines naming nodes and nps: the signature of the UCI mode's own
+// search alone, then the speed, after its report of the bench's lines; zemur-bench keeps the
+// other modes' search and its signature.
 TEST(WorkerCommands, BenchEndsWithTheSignatureAndTheSpeed) {
     auto run = run_engine({"bench"}, "");
     EXPECT_EQ(run.exitStatus, 0);
     EXPECT_EQ(run.err, "");
     auto lines = lines_of(run.out);
-    ASSERT_GE(lines.size(), 2u);
-    EXPECT_TRUE(std::regex_match(lines.back(), std::regex("12743463 nodes [0-9]+ nps")))
-        << lines.back();
-    EXPECT_TRUE(std::regex_match(lines[lines.size() - 2],
-                                 std::regex("bench: 12743463 nodes [0-9]+ ms [0-9]+ nps")))
+    ASSERT_EQ(lines.size(), 12u);
+    EXPECT_TRUE(std::regex_match(lines.back(), std::regex("28064067 nodes [0-9]+ nps"))) << lines.back();
+    EXPECT_TRUE(std::regex_match(lines[lines.size() - 2], std::regex("bench: 28064067 nodes [0-9]+ ms [0-9]+ nps")))
         << lines[lines.size() - 2];
+    EXPECT_EQ(lines[0].rfind("start ", 0), 0u) << lines[0];
 
     EngineSetup tool;
     tool.binary = ZEMUR_BENCH_BINARY;
     auto alone = run_engine({}, "", tool);
     EXPECT_EQ(alone.exitStatus, 0);
-    std::string report = run.out.substr(0, run.out.size() - lines.back().size() - 1);
-    EXPECT_EQ(without_times(report), without_times(alone.out));
+    EXPECT_NE(alone.out.find("\nbench: 12743463 nodes "), std::string::npos) << alone.out;
 }
 
 TEST(WorkerCommands, GenfensDrawsDifferentLegalPositionsBySeed) {
