@@ -2,6 +2,8 @@
 // quiescence search, on the one record of the search.
 #include "chess_search/search.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "chess_search/exchange.h"
@@ -18,6 +20,7 @@ long long chess_search_elapsed(const ChessSearch& s) {
 
 void start_chess_search(ChessSearch& s) {
     s.start = std::chrono::steady_clock::now();
+    s.evals[0] = evaluate_chess(s.position, *s.terms);
     s.nodes = 0;
     s.selectiveDepth = 0;
     s.stopped = false;
@@ -39,8 +42,15 @@ static bool out_of_time(ChessSearch& s) {
     return s.stopped;
 }
 
-static int evaluate_here(const ChessSearch& s) {
-    int score = evaluate_chess(s.position, *s.terms);
+// The static score at ply for the side to move, kept along the line by make_in_search.
+static int evaluate_here(const ChessSearch& s, int ply) {
+    int score = s.evals[ply];
+#ifdef ZEMUR_CHECK_EVALUATION
+    if (score != evaluate_chess(s.position, *s.terms)) {
+        std::printf("error: kept evaluation %d, computed afresh %d\n", score, evaluate_chess(s.position, *s.terms));
+        std::abort();
+    }
+#endif
     return s.position.side == 0 ? score : -score;
 }
 
@@ -114,7 +124,8 @@ static ChessMove pick_move(ChessMoveList& list, int scores[], int i) {
     return m;
 }
 
-static void make_in_search(ChessSearch& s, ChessMove m, ChessUndo& undo) {
+static void make_in_search(ChessSearch& s, ChessMove m, ChessUndo& undo, int ply) {
+    s.evals[ply + 1] = evaluate_chess_after(s.position, m, s.evals[ply], *s.terms);
     undo = make_chess_move(s.position, m);
     s.keys[s.keyCount++] = s.position.key;
     s.nodes++;
@@ -129,10 +140,10 @@ static int quiesce(ChessSearch& s, int alpha, int beta, int ply) {
     if (out_of_time(s)) return 0;
     if (ply > s.selectiveDepth) s.selectiveDepth = ply;
     bool inCheck = checkers_of(s.position) != 0;
-    if (ply >= MAX_PLY) return inCheck ? 0 : evaluate_here(s);
+    if (ply >= MAX_PLY) return inCheck ? 0 : evaluate_here(s, ply);
     int best = -INFINITE_SCORE;
     if (!inCheck) {
-        best = evaluate_here(s);
+        best = evaluate_here(s, ply);
         if (best >= beta) return best;
         if (best > alpha) alpha = best;
     }
@@ -146,7 +157,7 @@ static int quiesce(ChessSearch& s, int alpha, int beta, int ply) {
         ChessMove m = pick_move(list, scores, i);
         if (!inCheck && !is_promotion(m) && !exchange_holds(s.position, m, 0)) continue;
         ChessUndo undo;
-        make_in_search(s, m, undo);
+        make_in_search(s, m, undo, ply);
         int score = -quiesce(s, -beta, -alpha, ply + 1);
         unmake_in_search(s, m, undo);
         if (s.stopped) return 0;
@@ -202,6 +213,7 @@ static bool null_move_cuts(ChessSearch& s, int beta, int depth, int ply) {
     p.key ^= chessKeys.blackToMove;
     p.halfMoves = 0;  // no repetition across a pass
     s.keys[s.keyCount++] = p.key;
+    s.evals[ply + 1] = s.evals[ply];
     int reduction = 3 + depth / 6;
     int score = -search(s, -beta, -beta + 1, depth - 1 - reduction, ply + 1, false);
     s.keyCount--;
@@ -256,7 +268,7 @@ static int search(ChessSearch& s, int alpha, int beta, int depth, int ply, bool 
     if (settled_early(s, alpha, beta, depth, ply, pvNode, &tableMove, &early)) return early;
     ChessPosition& p = s.position;
     bool inCheck = checkers_of(p) != 0;
-    int staticEval = inCheck ? -INFINITE_SCORE : evaluate_here(s);
+    int staticEval = inCheck ? -INFINITE_SCORE : evaluate_here(s, ply);
     if (!pvNode && !inCheck && ply > 0) {
         if (depth <= 6 && staticEval - 120 * PAWN_UNITS / 100 * depth >= beta && beta > -MATE_BOUND)
             return staticEval;
@@ -277,7 +289,7 @@ static int search(ChessSearch& s, int alpha, int beta, int depth, int ply, bool 
         if (ply == 0 && !root_move_allowed(s, m)) continue;
         bool quiet = !is_capture(p, m) && !is_promotion(m);
         ChessUndo undo;
-        make_in_search(s, m, undo);
+        make_in_search(s, m, undo, ply);
         bool givesCheck = checkers_of(p) != 0;
         if (futile && quiet && !givesCheck && searched > 0) {
             unmake_in_search(s, m, undo);

@@ -59,6 +59,7 @@ struct ChessSearch {
     bool stopped;
     ChessMove killers[MAX_PLY][2];
     int history[2][64][64];
+    int evals[MAX_PLY + 2];  // evaluate_chess (white's view) of the position at each ply of the line
     ChessMove pv[MAX_PLY + 1][MAX_PLY + 1];
     int pvLength[MAX_PLY + 1];
     int rootDepth;

@@ -37,3 +37,20 @@ int evaluate_chess(const ChessPosition& p, const ChessTerms& terms) {
     }
     return score;
 }
+
+int evaluate_chess_after(const ChessPosition& p, ChessMove m, int score, const ChessTerms& terms) {
+    auto term = [&terms](int code, int square) { return terms.terms[code_row(code)][square]; };
+    int from = move_from(m), to = move_to(m), kind = move_kind(m);
+    int moved = p.cell[from];
+    if (kind == MOVE_CASTLING) {
+        // to holds the rook; king and rook land on the castling's squares.
+        int base = from & 56, rook = p.cell[to];
+        bool isShort = to < from;
+        return score - term(moved, from) - term(rook, to) + term(moved, base + (isShort ? 1 : 5)) +
+               term(rook, base + (isShort ? 2 : 4));
+    }
+    int victim = kind == MOVE_EN_PASSANT ? to + (p.side == 0 ? -8 : 8) : to;
+    if (p.cell[victim] != EMPTY) score -= term(p.cell[victim], victim);
+    int placed = is_promotion(m) ? code_of(p.side, kind) : moved;
+    return score - term(moved, from) + term(placed, to);
+}

@@ -18,3 +18,7 @@ const ChessTerms& chess_terms(bool endgame);
 bool chess_endgame(const ChessPosition& p);
 
 int evaluate_chess(const ChessPosition& p, const ChessTerms& terms);
+
+// evaluate_chess of the position after the legal move m, from score, evaluate_chess of p: only
+// the squares the move changes are looked at.
+int evaluate_chess_after(const ChessPosition& p, ChessMove m, int score, const ChessTerms& terms);

@@ -4,6 +4,7 @@ every transcript whose standard output, standard error, exit status or written f
 
     tools/compare_builds.py OLD_ZEMUR NEW_ZEMUR [--games N] [--uci U] [--seed S] [--jobs J]
                             [--clock-from CS] [--no-book] [--ignore-line REGEX ...]
+                            [--uci-after-uci TEXT]
 
 Both binaries run under tools/fake_clock.c (built on the fly with cc), a virtual clock that
 moves a fixed step at every reading, so the depth each move choice reaches depends on the
@@ -33,7 +34,10 @@ milliseconds), --no-book only those that play without a book; the others are sti
 so a transcript keeps its number. --ignore-line (given any number of times) drops the lines of
 standard output that match the regular expression from both builds' output before they are
 compared: a difference a change means to make, such as a new option in the answer to "uci",
-then hides nothing else. Exit status 0 when no transcript differs."""
+then hides nothing else. --uci-after-uci sends TEXT (lines, such as "setoption name Classic
+Search value true\n") to both builds in every UCI session right after its first line, "uci":
+a way to compare the searches an option brings back. Exit status 0 when no transcript
+differs."""
 
 import argparse
 import collections
@@ -370,10 +374,13 @@ def run_one(binary, clock, args, stdin, files, step):
         return status, out, err, files_left(top)
 
 
-def run_uci(binary, libraries, args, session, files, step):
+def run_uci(binary, libraries, args, session, files, step, after_uci=""):
     """Plays a UCI session as the note above UciSearch describes; a session that has not
     ended after 120 seconds is stopped and its exit status is "timeout"."""
     searches, closing, polls = session
+    if after_uci and searches and searches[0].before.startswith("uci\n"):
+        first = searches[0]._replace(before="uci\n" + after_uci + searches[0].before[4:])
+        searches = [first] + list(searches[1:])
     with tempfile.TemporaryDirectory() as top:
         work = lay_out(top, files)
         env = dict(os.environ, LD_PRELOAD=libraries, ZEMUR_CLOCK_STEP_MS=str(step),
@@ -461,14 +468,14 @@ def without_lines(run, patterns):
     return (run[0], b"\n".join(kept)) + tuple(run[2:])
 
 
-def compare(old, new, clock, libraries, t, ignored=()):
+def compare(old, new, clock, libraries, t, ignored=(), after_uci=""):
     if t.uci is None:
         a = run_one(old, clock, t.args, t.stdin, t.files, t.step)
         b = run_one(new, clock, t.args, t.stdin, t.files, t.step)
         kind = " ".join(t.args)
     else:
-        a = run_uci(old, libraries, t.args, t.uci, t.files, t.step)
-        b = run_uci(new, libraries, t.args, t.uci, t.files, t.step)
+        a = run_uci(old, libraries, t.args, t.uci, t.files, t.step, after_uci)
+        b = run_uci(new, libraries, t.args, t.uci, t.files, t.step, after_uci)
         kind = " ".join(["uci"] + t.args) + ", %d polls a line" % t.uci[2]
     a, b = without_lines(a, ignored), without_lines(b, ignored)
     if a == b:
@@ -490,6 +497,7 @@ def main():
     parser.add_argument("--clock-from", type=int, default=None)
     parser.add_argument("--no-book", action="store_true")
     parser.add_argument("--ignore-line", action="append", default=[])
+    parser.add_argument("--uci-after-uci", default="")
     opts = parser.parse_args()
     old, new = os.path.abspath(opts.old), os.path.abspath(opts.new)
     perft = os.path.join(os.path.dirname(new), "zemur-perft")
@@ -506,7 +514,8 @@ def main():
             transcripts = [t for t in transcripts
                            if "-xbook" in t.args or (t.uci is not None and not t.files)]
         with concurrent.futures.ThreadPoolExecutor(opts.jobs) as pool:
-            reports = [r for r in pool.map(lambda t: compare(old, new, clock, libraries, t, ignored),
+            reports = [r for r in pool.map(lambda t: compare(old, new, clock, libraries, t, ignored,
+                                                           opts.uci_after_uci.replace("\\n", "\n")),
                                            transcripts) if r]
     for r in reports:
         print(r)
