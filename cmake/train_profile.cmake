@@ -10,6 +10,12 @@ file(REMOVE_RECURSE ${PROFILE_DIR})
 file(MAKE_DIRECTORY ${PROFILE_DIR})
 execute_process(COMMAND ${BENCH} RESULT_VARIABLE benchStatus OUTPUT_QUIET ERROR_QUIET
   WORKING_DIRECTORY ${PROFILE_DIR})
+# The UCI mode's own search, a little less deep than zemur bench takes it.
+execute_process(COMMAND ${BENCH} --uci 10 RESULT_VARIABLE uciBenchStatus OUTPUT_QUIET ERROR_QUIET
+  WORKING_DIRECTORY ${PROFILE_DIR})
+if(NOT uciBenchStatus EQUAL 0)
+  set(benchStatus ${uciBenchStatus})
+endif()
 execute_process(COMMAND ${PERFT} 5 RESULT_VARIABLE perftStatus OUTPUT_QUIET ERROR_QUIET
   WORKING_DIRECTORY ${PROFILE_DIR})
 # The generator by the rules of chess, in a position with every kind of move, and with
