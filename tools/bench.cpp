@@ -14,24 +14,18 @@
 #include "movegen/tables.h"
 
 int main(int argc, char** argv) {
-    if (argc > 1 && std::strcmp(argv[1], "--uci") == 0) {
-        int depth = argc > 2 ? std::atoi(argv[2]) : CHESS_BENCH_DEPTH;
-        if (depth < 1 || depth > 60) {
-            std::fprintf(stderr, "usage: zemur-bench --uci [DEPTH], DEPTH from 1 to 60\n");
-            return 2;
-        }
-        faultHandler = panic_dump;
-        init_tables();
-        BenchTotals totals;
-        return run_chess_bench(depth, &totals) ? 0 : 1;
-    }
-    int maxDepth = argc > 1 ? std::atoi(argv[1]) : BENCH_DEFAULT_DEPTH;
-    if (maxDepth < BENCH_MIN_DEPTH || maxDepth > BENCH_MAX_DEPTH) {
-        std::fprintf(stderr, "usage: zemur-bench [DEPTH], DEPTH from 10 to 200\n");
+    bool uci = argc > 1 && std::strcmp(argv[1], "--uci") == 0;
+    const char* depthText = argc > (uci ? 2 : 1) ? argv[uci ? 2 : 1] : nullptr;
+    int depth = depthText ? std::atoi(depthText) : uci ? CHESS_BENCH_DEPTH : BENCH_DEFAULT_DEPTH;
+    bool fits = uci ? depth >= 1 && depth <= 60 : depth >= BENCH_MIN_DEPTH && depth <= BENCH_MAX_DEPTH;
+    if (!fits) {
+        std::fputs(uci ? "usage: zemur-bench --uci [DEPTH], DEPTH from 1 to 60\n"
+                       : "usage: zemur-bench [DEPTH], DEPTH from 10 to 200\n",
+                   stderr);
         return 2;
     }
     faultHandler = panic_dump;
     init_tables();
     BenchTotals totals;
-    return run_bench(maxDepth, &totals) ? 0 : 1;
+    return (uci ? run_chess_bench(depth, &totals) : run_bench(depth, &totals)) ? 0 : 1;
 }
