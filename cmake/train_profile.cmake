@@ -10,8 +10,10 @@ file(REMOVE_RECURSE ${PROFILE_DIR})
 file(MAKE_DIRECTORY ${PROFILE_DIR})
 execute_process(COMMAND ${BENCH} RESULT_VARIABLE benchStatus OUTPUT_QUIET ERROR_QUIET
   WORKING_DIRECTORY ${PROFILE_DIR})
-# The UCI mode's own search, a little less deep than zemur bench takes it.
-execute_process(COMMAND ${BENCH} --uci 10 RESULT_VARIABLE uciBenchStatus OUTPUT_QUIET ERROR_QUIET
+# The UCI mode's own search, not as deep as zemur bench takes it: its counts must not outweigh
+# the other bench's, or the compiler takes the xboard mode's search for colder than it is (at
+# depth 10 that search ran 4% slower; at 8 both are as fast as with a profile of their own).
+execute_process(COMMAND ${BENCH} --uci 8 RESULT_VARIABLE uciBenchStatus OUTPUT_QUIET ERROR_QUIET
   WORKING_DIRECTORY ${PROFILE_DIR})
 if(NOT uciBenchStatus EQUAL 0)
   set(benchStatus ${uciBenchStatus})
