@@ -17,16 +17,19 @@ now and then (more often early, never once a side is clearly ahead, and a double
 beside an enemy pawn often), until checkmate, stalemate, a threefold repetition, the fifty-move
 rule or 240 plies. From the games come:
   - mates: the last 14 positions before a checkmate that Stockfish at "go depth 22" scores
-    "mate N" with |N| <= 6, at most 4 for each N from -6 to 6 (negative: the side to move is
-    mated) and 4 a game; and hand-made ones (KQ v K, KR v K, back ranks, mates by en passant);
+    "mate N" with |N| <= 6 (negative: the side to move is mated), when a second look at
+    "go depth 30" gives the same N (at depth 22 it now and then sees a mate longer than the
+    shortest); at most 4 for each N and 4 a game; and hand-made ones (KQ v K, KR v K, back
+    ranks, mates by en passant);
   - enpassant captures: after each legal double step that lands beside an enemy pawn,
     Stockfish at "go depth 16" with MultiPV 2; kept when its best move is the en-passant
     capture and its second best is at least 150 centipawns worse (a mate against none counts
-    as more); up to 24, with two hand-made ones;
+    as more), and the capture does not lose anyway (it scores above -400 cp); up to 24, with
+    two hand-made ones;
   - enpassant double steps to avoid: the position before such a double step, kept when
     Stockfish's best reply to it is the en-passant capture and "go depth 16 searchmoves
-    <step>" scores it at least 150 centipawns under Stockfish's best move; up to 12, with two
-    hand-made ones;
+    <step>" scores it at least 150 centipawns under Stockfish's best move, which scores above
+    -400 cp; up to 12, with two hand-made ones;
   - draws: a hand-made table of stalemate traps and perpetual checks or repetitions, each
     kept when Stockfish at "go depth 20" agrees (score cp 0 for the drawing side, a mate or
     at least 300 cp without a stalemating move for the winning side).
@@ -49,7 +52,8 @@ The engine (/work/bin/step2/zemur -uci unless --engine says otherwise) is starte
     Stockfish finds the pv legal, 2N - 1 plies long (2|N| when mated) and ending in
     checkmate ("go perft 1" counts no move and "d" shows a checker); "short" when that line
     has a mate score for the right side but not all of that; "missed" otherwise. The check
-    passes when every position is exact.
+    passes when every position is exact. Under a position that is not, Stockfish takes a
+    second look at depth 30, at the position and at our bestmove ("searchmoves").
   - enpassant: "go depth 8". The check passes when the bestmove is Stockfish's en-passant
     capture in at least 90% of the capture cases (18 of 20) and never is the double step of
     an avoid case.
@@ -89,6 +93,7 @@ RETRIES = 3             # tries Stockfish gets at one question before the positi
 MATE_VALUE = 100_000    # a mate in N is worth MATE_VALUE - N when scores are compared
 MARGIN = 150            # centipawns by which the en-passant capture (or the step) must stand out
 WIN_CP = 300            # the least cp score that counts as winning in the draws check
+LOST_CP = 400           # an en-passant case whose best score is this low or lower is left out
 CAPTURE_SHARE = 0.9     # share of capture cases the engine must play (18 of 20)
 
 # Generation
@@ -435,11 +440,14 @@ def write_cases(path, cases, seed):
 # ----------------------------------------------------------------------- Stockfish verdicts
 
 def mate_verdict(stockfish, fen, moves):
-    """Stockfish's N when "go depth 22" says "score mate N" with |N| <= 6, else None."""
+    """Stockfish's N when "go depth 22" says "score mate N" with |N| <= 6 and a second look
+    at depth 30 says the same, else None. Stockfish does not always see the shortest mate at
+    depth 22; the second look leaves out most of the positions where it does not."""
     info = last_scored(stockfish.search(fen, moves, "depth 22"))
-    if info and info.score[0] == "mate" and 1 <= abs(info.score[1]) <= 6:
-        return info.score[1]
-    return None
+    if not info or info.score[0] != "mate" or not 1 <= abs(info.score[1]) <= 6:
+        return None
+    deeper = last_scored(stockfish.search(fen, moves, "depth 30"))
+    return info.score[1] if deeper and deeper.score == info.score else None
 
 
 def capture_verdict(stockfish, fen, moves, look):
@@ -451,6 +459,8 @@ def capture_verdict(stockfish, fen, moves, look):
     lines = principal_lines(stockfish.search(fen, moves, "depth 16", multipv=2))
     if len(lines) < 2 or not lines[0].pv or lines[0].pv[0] not in captures:
         return None
+    if score_value(lines[0].score) <= -LOST_CP:
+        return None  # lost whatever it plays: which way to lose is no test of the capture
     margin = margin_text(lines[0].score, lines[1].score)
     if margin_value(margin) < MARGIN:
         return None
@@ -469,7 +479,7 @@ def avoid_verdict(stockfish, fen, moves, step):
         return None
     best = last_scored(stockfish.search(fen, moves, "depth 16"))
     stepped = last_scored(stockfish.search(fen, moves, f"depth 16 searchmoves {step}"))
-    if best is None or stepped is None:
+    if best is None or stepped is None or score_value(best.score) <= -LOST_CP:
         return None
     loss = margin_text(best.score, stepped.score)
     if margin_value(loss) < MARGIN:
@@ -534,8 +544,9 @@ def start_position(rng, stockfish, openings):
     return fen
 
 
-def play_game(number, seed, stockfish, openings, stop):
-    """Plays game NUMBER and searches it for cases; returns a Game, or None when stopped."""
+def play_game(number, seed, stockfish, openings, stop, needs):
+    """Plays game NUMBER and searches it for the cases NEEDS names ("mates", "enpassant");
+    returns a Game, or None when stopped."""
     rng = random.Random(f"{seed}-{number}")
     game = Game(number)
     fen = start_position(rng, stockfish, openings)
@@ -552,7 +563,7 @@ def play_game(number, seed, stockfish, openings, stop):
             break
         steps = double_steps_beside_pawns(fen, look.legal)
         for step in steps:
-            if sidelines >= SIDELINES_PER_GAME:
+            if sidelines >= SIDELINES_PER_GAME or "enpassant" not in needs:
                 break
             sidelines += 1
             search_double_step(stockfish, game, fen, step, ply)
@@ -563,7 +574,7 @@ def play_game(number, seed, stockfish, openings, stop):
     else:
         positions.append(fen)
         scores.append(None)
-    if not look.legal and look.checkers:
+    if not look.legal and look.checkers and "mates" in needs:
         search_mates(stockfish, game, positions, scores)
     return game
 
@@ -616,10 +627,14 @@ class Collection:
         self.avoids = []
         self.fens = set()
 
-    def full(self):
-        buckets = [n for n in range(-6, 7) if n != 0]
-        return (all(len(self.mates[n]) >= MATE_QUOTA for n in buckets)
-                and len(self.captures) >= CAPTURE_QUOTA and len(self.avoids) >= AVOID_QUOTA)
+    def needs(self):
+        """The kinds of case still short of their quotas."""
+        needed = []
+        if any(len(self.mates[n]) < MATE_QUOTA for n in range(-6, 7) if n != 0):
+            needed.append("mates")
+        if len(self.captures) < CAPTURE_QUOTA or len(self.avoids) < AVOID_QUOTA:
+            needed.append("enpassant")
+        return needed
 
     def take(self, game):
         origin = f"game {game.number} ply"
@@ -688,13 +703,13 @@ def generate(options):
     lock = threading.Lock()
     stop = threading.Event()
 
-    def worker(number):
+    def worker(number, needs):
         stockfish = getattr(local, "stockfish", None)
         if stockfish is None:
             stockfish = local.stockfish = Stockfish(options.stockfish, options.timeout)
             with lock:
                 stockfishes.append(stockfish)
-        return play_game(number, options.seed, stockfish, openings, stop)
+        return play_game(number, options.seed, stockfish, openings, stop, needs)
 
     collection = Collection()
     try:
@@ -703,8 +718,10 @@ def generate(options):
             cases = hand_cases(hand)
         finally:
             hand.close()
+        # Game N is submitted when game N - 2 has been taken, with what is still needed then,
+        # so the file does not depend on which of the two games ends first.
         with concurrent.futures.ThreadPoolExecutor(max_workers=2) as pool:
-            pending = collections.deque(pool.submit(worker, n) for n in range(2))
+            pending = collections.deque(pool.submit(worker, n, list(CHECKS)) for n in range(2))
             number = 2
             while pending:
                 game = pending.popleft().result()
@@ -712,10 +729,10 @@ def generate(options):
                     continue
                 collection.take(game)
                 print(f"game {game.number}: {collection.summary()}", file=sys.stderr)
-                if collection.full():
+                if not collection.needs():
                     stop.set()
                 elif number < GAMES:
-                    pending.append(pool.submit(worker, number))
+                    pending.append(pool.submit(worker, number, collection.needs()))
                     number += 1
     finally:
         stop.set()
@@ -756,6 +773,27 @@ def pv_problem(stockfish, case, pv, mate):
     return None
 
 
+def second_look(stockfish, case, info, bestmove):
+    """For a result that is not exact: whether our pv mates, and Stockfish at depth 30 on the
+    position and on our bestmove, to tell our fault from a mate Stockfish saw too long."""
+    if info is None or not bestmove:
+        return []
+    try:
+        lines = []
+        if info.score[0] == "mate" and info.pv:
+            problem = pv_problem(stockfish, case, info.pv, info.score[1])
+            lines.append("our pv " + ("mates as it says" if problem is None else f": {problem}"))
+        root = last_scored(stockfish.search(case.fen, case.moves, "depth 30"))
+        ours = last_scored(stockfish.search(case.fen, case.moves,
+                                            f"depth 30 searchmoves {bestmove}"))
+        lines.append(f"stockfish at depth 30: {show_score(root.score if root else None)} "
+                     f"(pv {' '.join(root.pv[:8]) if root else ''}), after our {bestmove}: "
+                     f"{show_score(ours.score if ours else None)}")
+        return lines
+    except StockfishGone as error:
+        return [f"stockfish could not take a second look: {error}"]
+
+
 def check_mates(cases, engine, stockfish):
     counts = collections.Counter()
     for case in cases:
@@ -789,7 +827,7 @@ def check_mates(cases, engine, stockfish):
             f"fen {case.fen}" + (f" moves {' '.join(case.moves)}" if case.moves else ""),
             f"we said {show_score(info.score) if info else 'nothing'} bestmove {bestmove} "
             f"pv {' '.join(info.pv) if info else ''}; {problem}",
-            f"stockfish said mate {mate}"]
+            f"stockfish said mate {mate}"] + second_look(stockfish, case, info, bestmove)
         report(verdict, case, f"mate {mate:+d} depth {depth:2} {said}", details)
     print(f"mates: {len(cases)} positions, {counts['exact']} exact, {counts['short']} short, "
           f"{counts['missed']} missed" + (f", {counts['skip']} unchecked" if counts["skip"] else ""))

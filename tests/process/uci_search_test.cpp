@@ -228,17 +228,17 @@ TEST(UciSearch, NoTimeLeft) {
     }
 }
 
-// Hash: the default size is the table as it always was, so its output is the output without
-// the option; a larger table is a larger part in use, so it is less full after the same search.
-// Clear Hash empties it: the search after it is the search of a fresh process.
+// Hash: the default size is 16 MiB, so its output is the output without the option; a smaller
+// table is fuller after the same search. Clear Hash empties it: the search after it is the
+// search of a fresh process.
 TEST(UciSearch, HashOptions) {
     auto strip_times = [](const std::string& out) {
         return std::regex_replace(out, std::regex(" time \\d+( nps \\d+)?"), "");
     };
     const std::string search = "position startpos moves d2d4 d7d5\ngo depth 6\n";
     auto plain = uci(search);
-    auto one = uci("setoption name Hash value 1\n" + search);
-    EXPECT_EQ(strip_times(plain.out), strip_times(one.out));
+    auto sixteen = uci("setoption name Hash value 16\n" + search);
+    EXPECT_EQ(strip_times(plain.out), strip_times(sixteen.out)) << "the default is 16 MiB";
 
     auto full = [](const std::string& out) {
         std::smatch m;
@@ -246,9 +246,10 @@ TEST(UciSearch, HashOptions) {
         EXPECT_TRUE(std::regex_search(last, m, std::regex("hashfull (\\d+)"))) << out;
         return std::stoi(m[1]);
     };
-    auto large = uci("setoption name Hash value 16\nsetoption name Threads value 1\n" + search);
-    EXPECT_EQ(bestmove_line(large.out).substr(0, 9), "bestmove ");
-    EXPECT_LT(full(large.out), full(plain.out)) << plain.out << large.out;
+    // The same entries fill a sixteenth of the table sixteen times as much.
+    auto small = uci("setoption name Hash value 1\nsetoption name Threads value 1\n" + search);
+    EXPECT_EQ(bestmove_line(small.out).substr(0, 9), "bestmove ");
+    EXPECT_LT(full(plain.out), full(small.out)) << plain.out << small.out;
 
     auto twice = uci(search + search);
     auto cleared = uci(search + "setoption name Clear Hash\n" + search);
