@@ -1,4 +1,5 @@
-// tests/process/uci_choices_test.cpp: the UCI mode decides as the xboard mode does. Both run
+// tests/process/uci_choices_test.cpp: the UCI mode, under its Classic Search and Xboard Clock
+// options, decides as the xboard mode does. Both run
 // under the stand-in clock of tools/fake_clock.c, which moves a fixed step at every reading,
 // so that a search depends only on the readings it takes: the same position and clock must
 // give the same iterations, node counts and move in both protocols, and a game after
