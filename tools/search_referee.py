@@ -17,10 +17,11 @@ now and then (more often early, never once a side is clearly ahead, and a double
 beside an enemy pawn often), until checkmate, stalemate, a threefold repetition, the fifty-move
 rule or 240 plies. From the games come:
   - mates: the last 14 positions before a checkmate that Stockfish at "go depth 22" scores
-    "mate N" with |N| <= 6 (negative: the side to move is mated), when a second look at
-    "go depth 30" gives the same N (at depth 22 it now and then sees a mate longer than the
-    shortest); at most 4 for each N and 4 a game; and hand-made ones (KQ v K, KR v K, back
-    ranks, mates by en passant);
+    "mate N" with |N| <= 6 (negative: the side to move is mated); one line now and then sees
+    a mate longer than the shortest, so N is the shortest mate of that line, of MultiPV 6 at
+    depth 22 and of one line at depth 30, and for a mated side the longest of those shortest
+    mates after each of its moves (found the same way); at most 4 for each N and 4 a game;
+    and hand-made ones (KQ v K, KR v K, back ranks, mates by en passant);
   - enpassant captures: after each legal double step that lands beside an enemy pawn,
     Stockfish at "go depth 16" with MultiPV 2; kept when its best move is the en-passant
     capture and its second best is at least 150 centipawns worse (a mate against none counts
@@ -44,16 +45,19 @@ played from it ("-" for none), Stockfish's verdict, and where the case comes fro
     draws | <fen> | <moves> | win <score> avoid <stalemating move> ...
 Blank lines and lines starting with "#" are skipped.
 
-The engine (/work/bin/step2/zemur -uci unless --engine says otherwise) is started once, with
+The engine (build/zemur -uci unless --engine says otherwise) is started once, with
 "setoption name OwnBook value false" and "setoption name Hash value 16", and gets
 "ucinewgame" before each position. What each check asks of it:
   - mates: "go depth D", D = 2|N| + 4, at least 8 and at most 16. "exact" when the last
     "info depth" line says "score mate N", the bestmove is the first move of its pv, and
     Stockfish finds the pv legal, 2N - 1 plies long (2|N| when mated) and ending in
     checkmate ("go perft 1" counts no move and "d" shows a checker); "short" when that line
-    has a mate score for the right side but not all of that; "missed" otherwise. The check
-    passes when every position is exact. Under a position that is not, Stockfish takes a
-    second look at depth 30, at the position and at our bestmove ("searchmoves").
+    has a mate score for the right side but not all of that; "missed" otherwise. Under a
+    position that is not exact, Stockfish takes a second look at depth 30, at the position
+    and at our bestmove alone ("searchmoves"). A shorter mate than N whose pv mates and that
+    this look gives our move too (for a side that is mated, also as Stockfish's own best move)
+    is "toolong": Stockfish's N was not the shortest, and it is not held against the engine.
+    The check passes when every position is exact or toolong.
   - enpassant: "go depth 8". The check passes when the bestmove is Stockfish's en-passant
     capture in at least 90% of the capture cases (18 of 20) and never is the double step of
     an avoid case.
@@ -66,7 +70,8 @@ cannot answer is "skip" and not counted against the engine. When the engine dies
 the position fails and the engine is started again. No more than two programs run at a time.
 
 Exit status: 0 when every check run passes, 1 when one fails, 2 when none fails but a
-position went unchecked, 3 for a file or option that cannot be used."""
+position went unchecked (or for a bad option, from argparse), 3 for a file that cannot be
+read or a generation that cannot finish."""
 
 import argparse
 import collections
@@ -83,8 +88,8 @@ from perft_referee import EngineFault, Process  # noqa: E402  (a child process, 
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 POSITIONS = os.path.join(HERE, "..", "tests", "search", "referee_positions.txt")
-OPENINGS = "/work/shared/openings/balanced-8ply.epd"
-ENGINE = "/work/bin/step2/zemur"
+OPENINGS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "shared", "openings", "balanced-8ply.epd")
+ENGINE = "build/zemur"
 STOCKFISH = "/usr/games/stockfish"
 START_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"
 CHECKS = ("mates", "enpassant", "draws")
@@ -101,6 +106,7 @@ GAMES = 160             # games at most
 MATE_QUOTA = 4          # positions for each N in -6..-1 and 1..6
 MATES_PER_GAME = 4
 MATE_LOOKBACK = 14      # positions before the checkmate that are searched at depth 22
+MATE_LINES = 6          # MultiPV of the second search that settles a mate's length
 CAPTURE_QUOTA = 24
 AVOID_QUOTA = 12
 EP_PER_GAME = 2         # of each kind
@@ -439,15 +445,42 @@ def write_cases(path, cases, seed):
 
 # ----------------------------------------------------------------------- Stockfish verdicts
 
-def mate_verdict(stockfish, fen, moves):
-    """Stockfish's N when "go depth 22" says "score mate N" with |N| <= 6 and a second look
-    at depth 30 says the same, else None. Stockfish does not always see the shortest mate at
-    depth 22; the second look leaves out most of the positions where it does not."""
+def shortest_mate(stockfish, fen, moves):
+    """The shortest mate in moves for the side to move that Stockfish finds: the least of its
+    one line at "go depth 22", the best of MultiPV 6 at depth 22 (six moves with a search of
+    their own) and one line at depth 30; None when none of them is a mate for the side to
+    move. Any one of them alone now and then sees a mate longer than the shortest."""
+    found = []
+    for go, lines in (("depth 22", 1), ("depth 22", MATE_LINES), ("depth 30", 1)):
+        best = principal_lines(stockfish.search(fen, moves, go, multipv=lines))
+        if best and is_mate_for_mover(best[0].score):
+            found.append(best[0].score[1])
+    return min(found) if found else None
+
+
+def mate_verdict(stockfish, fen, moves, wanted=range(1, 7)):
+    """Stockfish's N for a mate in 1 to 6 (negative: the side to move is mated), else None.
+    The line at "go depth 22" must say "score mate N"; N is then settled by shortest_mate,
+    for a mated side from its every move: N = -(the longest of the shortest mates that
+    follow them). To save searches, a position is settled only when its |N| at depth 22 is
+    at most 8 and some length up to it is still WANTED (always when it is 7 or 8)."""
     info = last_scored(stockfish.search(fen, moves, "depth 22"))
-    if not info or info.score[0] != "mate" or not 1 <= abs(info.score[1]) <= 6:
+    if not info or info.score[0] != "mate" or abs(info.score[1]) > 8:
         return None
-    deeper = last_scored(stockfish.search(fen, moves, "depth 30"))
-    return info.score[1] if deeper and deeper.score == info.score else None
+    if not any(n in wanted for n in range(1, abs(info.score[1]) + 1)) \
+            and abs(info.score[1]) <= 6:
+        return None
+    if info.score[1] > 0:
+        mate = shortest_mate(stockfish, fen, moves)
+    else:
+        replies = []
+        for move in stockfish.look(fen, moves).legal:
+            reply = shortest_mate(stockfish, fen, list(moves) + [move])
+            if reply is None:
+                return None  # Stockfish does not see a mate after every move
+            replies.append(reply)
+        mate = -max(replies)
+    return mate if mate is not None and 1 <= abs(mate) <= 6 else None
 
 
 def capture_verdict(stockfish, fen, moves, look):
@@ -545,8 +578,8 @@ def start_position(rng, stockfish, openings):
 
 
 def play_game(number, seed, stockfish, openings, stop, needs):
-    """Plays game NUMBER and searches it for the cases NEEDS names ("mates", "enpassant");
-    returns a Game, or None when stopped."""
+    """Plays game NUMBER and searches it for the cases NEEDS names ("enpassant", and mates
+    whose |N| is in needs["mates"] for either sign); returns a Game, or None when stopped."""
     rng = random.Random(f"{seed}-{number}")
     game = Game(number)
     fen = start_position(rng, stockfish, openings)
@@ -574,8 +607,8 @@ def play_game(number, seed, stockfish, openings, stop, needs):
     else:
         positions.append(fen)
         scores.append(None)
-    if not look.legal and look.checkers and "mates" in needs:
-        search_mates(stockfish, game, positions, scores)
+    if not look.legal and look.checkers and needs["mates"]:
+        search_mates(stockfish, game, positions, scores, needs["mates"])
     return game
 
 
@@ -603,7 +636,7 @@ def search_double_step(stockfish, game, fen, step, ply):
         game.avoids.append((avoid, fen, ply))
 
 
-def search_mates(stockfish, game, positions, scores):
+def search_mates(stockfish, game, positions, scores, wanted):
     """Adds the positions before the checkmate that Stockfish scores as mates in 1 to 6."""
     last = len(positions) - 1
     for back in range(1, MATE_LOOKBACK + 1):
@@ -613,7 +646,7 @@ def search_mates(stockfish, game, positions, scores):
         score = scores[index]
         if score is not None and score[0] == "cp" and abs(score[1]) < 400:
             continue  # the game's own search saw nothing near a mate here
-        mate = mate_verdict(stockfish, positions[index], [])
+        mate = mate_verdict(stockfish, positions[index], [], wanted)
         if mate is not None:
             game.mates.append((mate, positions[index], index))
 
@@ -628,13 +661,12 @@ class Collection:
         self.fens = set()
 
     def needs(self):
-        """The kinds of case still short of their quotas."""
-        needed = []
-        if any(len(self.mates[n]) < MATE_QUOTA for n in range(-6, 7) if n != 0):
-            needed.append("mates")
+        """What is still short of its quota: "mates" gives the |N| wanted for either sign."""
+        needed = {"mates": [n for n in range(1, 7) if len(self.mates[n]) < MATE_QUOTA
+                            or len(self.mates[-n]) < MATE_QUOTA]}
         if len(self.captures) < CAPTURE_QUOTA or len(self.avoids) < AVOID_QUOTA:
-            needed.append("enpassant")
-        return needed
+            needed["enpassant"] = True
+        return needed if needed["mates"] or "enpassant" in needed else {}
 
     def take(self, game):
         origin = f"game {game.number} ply"
@@ -721,7 +753,8 @@ def generate(options):
         # Game N is submitted when game N - 2 has been taken, with what is still needed then,
         # so the file does not depend on which of the two games ends first.
         with concurrent.futures.ThreadPoolExecutor(max_workers=2) as pool:
-            pending = collections.deque(pool.submit(worker, n, list(CHECKS)) for n in range(2))
+            pending = collections.deque(pool.submit(worker, n, collection.needs())
+                                        for n in range(2))
             number = 2
             while pending:
                 game = pending.popleft().result()
@@ -773,25 +806,44 @@ def pv_problem(stockfish, case, pv, mate):
     return None
 
 
-def second_look(stockfish, case, info, bestmove):
+def second_look(stockfish, case, mate, info, bestmove):
     """For a result that is not exact: whether our pv mates, and Stockfish at depth 30 on the
-    position and on our bestmove, to tell our fault from a mate Stockfish saw too long."""
+    position and on our bestmove alone. Returns the lines that say so, and whether they show
+    that our shorter mate holds, so that Stockfish's MATE was too long."""
     if info is None or not bestmove:
-        return []
+        return [], False
     try:
         lines = []
+        mates = False
         if info.score[0] == "mate" and info.pv:
             problem = pv_problem(stockfish, case, info.pv, info.score[1])
-            lines.append("our pv " + ("mates as it says" if problem is None else f": {problem}"))
+            mates = problem is None
+            lines.append("our pv " + ("mates as it says" if mates else f"does not: {problem}"))
         root = last_scored(stockfish.search(case.fen, case.moves, "depth 30"))
         ours = last_scored(stockfish.search(case.fen, case.moves,
                                             f"depth 30 searchmoves {bestmove}"))
-        lines.append(f"stockfish at depth 30: {show_score(root.score if root else None)} "
-                     f"(pv {' '.join(root.pv[:8]) if root else ''}), after our {bestmove}: "
-                     f"{show_score(ours.score if ours else None)}")
-        return lines
     except StockfishGone as error:
-        return [f"stockfish could not take a second look: {error}"]
+        return [f"stockfish could not take a second look: {error}"], False
+    lines.append(f"stockfish at depth 30: {show_score(root.score if root else None)} "
+                 f"(pv {' '.join(root.pv[:8]) if root else ''}); our {bestmove} alone: "
+                 f"{show_score(ours.score if ours else None)}")
+    shorter = info.score[0] == "mate" and (info.score[1] > 0) == (mate > 0) \
+        and abs(info.score[1]) < abs(mate)
+    confirmed = ours is not None and ours.score == info.score \
+        and (mate > 0 or (root is not None and root.pv[:1] == [bestmove]))
+    return lines, mates and shorter and confirmed
+
+
+def judge_mate(stockfish, case, mate, info, bestmove):
+    """"exact", "short" or "missed" for the engine's last line, and what is wrong with it."""
+    if info is None or info.score[0] != "mate" or (info.score[1] > 0) != (mate > 0):
+        return "missed", "no mate score for the right side"
+    if info.score[1] != mate:
+        return "short", f"mate {info.score[1]}, not mate {mate}"
+    if not info.pv or bestmove != info.pv[0]:
+        return "short", f"bestmove {bestmove} is not the pv's first move"
+    problem = pv_problem(stockfish, case, info.pv, mate)
+    return ("exact", None) if problem is None else ("short", problem)
 
 
 def check_mates(cases, engine, stockfish):
@@ -801,38 +853,29 @@ def check_mates(cases, engine, stockfish):
         depth = min(16, max(8, 2 * abs(mate) + 4))
         info, bestmove, fault = engine_search(engine, case, depth)
         said = fault or f"ours {show_score(info.score) if info else 'no score'}"
-        problem = fault
-        if not fault:
-            if info is None or info.score[0] != "mate" or (info.score[1] > 0) != (mate > 0):
-                problem = "no mate score for the right side"
-            elif info.score[1] != mate:
-                problem = f"mate {info.score[1]}, not mate {mate}"
-            elif not info.pv or bestmove != info.pv[0]:
-                problem = f"bestmove {bestmove} is not the pv's first move"
-            else:
-                try:
-                    problem = pv_problem(stockfish, case, info.pv, mate)
-                except StockfishGone as error:
-                    report("skip", case, f"depth {depth} {said}", [f"stockfish: {error}"])
-                    counts["skip"] += 1
-                    continue
-        if problem is None:
-            verdict = "exact"
-        elif info is not None and info.score[0] == "mate" and (info.score[1] > 0) == (mate > 0):
-            verdict = "short"
-        else:
-            verdict = "missed"
+        where = f"fen {case.fen}" + (f" moves {' '.join(case.moves)}" if case.moves else "")
+        try:
+            verdict, problem = ("missed", fault) if fault else \
+                judge_mate(stockfish, case, mate, info, bestmove)
+        except StockfishGone as error:
+            verdict, problem = "skip", None
+            details = [where, f"stockfish could not check our pv: {error}"]
+        if verdict in ("short", "missed"):
+            looks, too_long = second_look(stockfish, case, mate, info, bestmove)
+            if too_long:
+                verdict = "toolong"
+            details = [where,
+                       f"we said {show_score(info.score) if info else 'nothing'} bestmove "
+                       f"{bestmove} pv {' '.join(info.pv) if info else ''}; {problem}",
+                       f"stockfish said mate {mate}"] + looks
+        elif verdict == "exact":
+            details = []
         counts[verdict] += 1
-        details = [] if problem is None else [
-            f"fen {case.fen}" + (f" moves {' '.join(case.moves)}" if case.moves else ""),
-            f"we said {show_score(info.score) if info else 'nothing'} bestmove {bestmove} "
-            f"pv {' '.join(info.pv) if info else ''}; {problem}",
-            f"stockfish said mate {mate}"] + second_look(stockfish, case, info, bestmove)
         report(verdict, case, f"mate {mate:+d} depth {depth:2} {said}", details)
     print(f"mates: {len(cases)} positions, {counts['exact']} exact, {counts['short']} short, "
-          f"{counts['missed']} missed" + (f", {counts['skip']} unchecked" if counts["skip"] else ""))
-    failed = counts["short"] + counts["missed"] > 0
-    return failed, counts["skip"] > 0
+          f"{counts['missed']} missed, {counts['toolong']} where stockfish's mate was too long"
+          + (f", {counts['skip']} unchecked" if counts["skip"] else ""))
+    return counts["short"] + counts["missed"] > 0, counts["skip"] > 0
 
 
 def check_enpassant(cases, engine):
@@ -852,12 +895,12 @@ def check_enpassant(cases, engine):
             avoided += good
             verdict = "ok" if good else "FAIL"
             told = f"avoid {expected}"
-        said = fault or f"ours {bestmove} ({show_score(info.score) if info else 'no score'})"
+        said = fault or f"{bestmove} ({show_score(info.score) if info else 'no score'})"
         details = [] if good else [
             f"fen {case.fen}" + (f" moves {' '.join(case.moves)}" if case.moves else ""),
-            f"we said {said}",
+            f"we said bestmove {said}",
             f"stockfish said {' '.join(case.verdict)}"]
-        report(verdict, case, f"{told:<14} {said}", details)
+        report(verdict, case, f"{told:<14} ours {said}", details)
     needed = math.ceil(CAPTURE_SHARE * len(captures))
     print(f"enpassant: {len(captures)} captures, {played} played (at least {needed} needed); "
           f"{len(avoids)} double steps to avoid, {avoided} avoided")
@@ -879,20 +922,20 @@ def check_draws(cases, engine):
                                                    and score[1] >= WIN_CP)
             good = winning and bestmove not in stalemates
         passed += good
-        said = fault or f"ours {show_score(score)} bestmove {bestmove}"
+        said = fault or f"{show_score(score)} bestmove {bestmove}"
         details = [] if good else [
             f"fen {case.fen}" + (f" moves {' '.join(case.moves)}" if case.moves else ""),
             f"we said {said}",
             f"stockfish said {' '.join(case.verdict)}"]
-        report("ok" if good else "FAIL", case, f"{case.verdict[0]:<5} {said}", details)
+        report("ok" if good else "FAIL", case, f"{case.verdict[0]:<5} ours {said}", details)
     print(f"draws: {len(cases)} positions, {passed} as expected")
     return passed < len(cases), False
 
 
 def report(verdict, case, text, details):
-    print(f"{verdict:<6} {text}  [{case.origin}]")
+    print(f"{verdict:<7} {text}  [{case.origin}]")
     for line in details:
-        print(f"       {line}")
+        print(f"        {line}")
     sys.stdout.flush()
 
 
