@@ -494,10 +494,8 @@ static bool game_move_text(const ChessPosition& p, const char* boardText, char o
         char text[6];
         write_chess_move(p, m, text);
         if (move_kind(m) == MOVE_CASTLING && p.chess960) {
-            ChessPosition standard = p;
-            standard.chess960 = false;
             char kingMove[6];
-            write_chess_move(standard, m, kingMove);
+            write_king_move(p, m, kingMove);
             if (std::strcmp(kingMove, boardText) != 0) continue;
         } else if (std::strcmp(text, boardText) != 0) {
             continue;
@@ -536,9 +534,7 @@ static void board_move_text(char text[6]) {
     const ChessPosition& p = uciGame.position;
     ChessMove m = read_chess_move(p, text);
     if (m == NO_CHESS_MOVE || move_kind(m) != MOVE_CASTLING || !p.chess960) return;
-    ChessPosition standard = p;
-    standard.chess960 = false;
-    write_chess_move(standard, m, text);
+    write_king_move(p, m, text);
 }
 
 static const char* const GO_WORDS[] = {"wtime", "btime", "winc",  "binc",   "movestogo", "movetime",

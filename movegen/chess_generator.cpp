@@ -63,15 +63,10 @@ static ChessMove* add_pawns(const ChessPosition& p, ChessMove* out, Bitboard paw
     return out;
 }
 
-static ChessMove* add_en_passant(const ChessPosition& p, ChessMove* out, int king) {
-    int us = p.side, target = p.epSquare;
-    int victim = target + (us == 0 ? -8 : 8);
-    for (Bitboard b = pawn_attacks(1 - us, target) & p.pieces[us][PAWN]; b; b &= b - 1) {
-        int from = first_square(b);
-        Bitboard occupied = (p.occupied ^ (Bitboard(1) << from) ^ (Bitboard(1) << victim)) | (Bitboard(1) << target);
-        if ((attackers_of(p, king, 1 - us, occupied) & ~(Bitboard(1) << victim)) == 0)
-            *out++ = chess_move(from, target, MOVE_EN_PASSANT);
-    }
+static ChessMove* add_en_passant(const ChessPosition& p, ChessMove* out) {
+    int target = p.epSquare;
+    for (Bitboard b = pawn_attacks(1 - p.side, target) & p.pieces[p.side][PAWN]; b; b &= b - 1)
+        if (en_passant_legal(p, first_square(b), target)) *out++ = chess_move(first_square(b), target, MOVE_EN_PASSANT);
     return out;
 }
 
@@ -139,7 +134,7 @@ static int list_legal(const ChessPosition& p, ChessMoveList& list, Bitboard reac
         out = add_pawns(p, out, Bitboard(1) << from, masks.target & line_through(king, from) & (reach | steps), steps);
     }
     masks.target &= reach;
-    if (p.epSquare != NO_SQUARE) out = add_en_passant(p, out, king);
+    if (p.epSquare != NO_SQUARE) out = add_en_passant(p, out);
     Bitboard knights = p.pieces[us][KNIGHT] & ~masks.pinned;  // a pinned knight never moves
     for (; knights; knights &= knights - 1) {
         int from = first_square(knights);

@@ -39,19 +39,17 @@ static constexpr ChessTables build_tables() {
 
 const ChessTables chessTables = build_tables();
 
-bool en_passant_possible(const ChessPosition& p, int target) {
-    int us = p.side, them = 1 - us;
+bool en_passant_legal(const ChessPosition& p, int from, int target) {
+    int us = p.side;
     int victim = target + (us == 0 ? -8 : 8);
-    Bitboard capturers = pawn_attacks(them, target) & p.pieces[us][PAWN];
-    int king = king_square(p, us);
-    while (capturers) {
-        int from = first_square(capturers);
-        capturers &= capturers - 1;
-        Bitboard occupied = (p.occupied ^ (Bitboard(1) << from) ^ (Bitboard(1) << victim)) | (Bitboard(1) << target);
-        // With the victim gone and the capturer on the target square, nothing may reach the king.
-        Bitboard attackers = attackers_of(p, king, them, occupied) & ~(Bitboard(1) << victim);
-        if (attackers == 0) return true;
-    }
+    Bitboard occupied = (p.occupied ^ (Bitboard(1) << from) ^ (Bitboard(1) << victim)) | (Bitboard(1) << target);
+    // With the victim gone and the capturer on the target square, nothing may reach the king.
+    return (attackers_of(p, king_square(p, us), 1 - us, occupied) & ~(Bitboard(1) << victim)) == 0;
+}
+
+bool en_passant_possible(const ChessPosition& p, int target) {
+    for (Bitboard b = pawn_attacks(1 - p.side, target) & p.pieces[p.side][PAWN]; b; b &= b - 1)
+        if (en_passant_legal(p, first_square(b), target)) return true;
     return false;
 }
 

@@ -41,6 +41,9 @@ inline Bitboard checkers_of(const ChessPosition& p) {
 // attacked; the record's epSquare is set only then, so that the key tells such positions
 // apart and leaves identical positions identical.
 bool en_passant_possible(const ChessPosition& p, int target);
+// Whether the side to move's pawn on from may take en passant on target: the
+// capture is tried on the occupancy it leaves (victim gone, capturer on target).
+bool en_passant_legal(const ChessPosition& p, int from, int target);
 
 // Makes a legal move of the side to move; the returned record takes it back.
 ChessUndo make_chess_move(ChessPosition& p, ChessMove m);

@@ -138,14 +138,18 @@ static void write_square_text(int s, char* out) {
     out[1] = char('1' + rank_of(s));
 }
 
-void write_chess_move(const ChessPosition& p, ChessMove m, char out[6]) {
+static void write_move(ChessMove m, bool kingMove, char out[6]) {
     int from = move_from(m), to = move_to(m);
-    if (move_kind(m) == MOVE_CASTLING && !p.chess960) to = castling_king_target(from, to);
+    if (move_kind(m) == MOVE_CASTLING && kingMove) to = castling_king_target(from, to);
     write_square_text(from, out);
     write_square_text(to, out + 2);
     out[4] = is_promotion(m) ? " prnbqk"[move_kind(m)] : '\0';
     out[5] = '\0';
 }
+
+void write_chess_move(const ChessPosition& p, ChessMove m, char out[6]) { write_move(m, !p.chess960, out); }
+
+void write_king_move(const ChessPosition&, ChessMove m, char out[6]) { write_move(m, true, out); }
 
 ChessMove read_chess_move(const ChessPosition& p, const char* text) {
     std::size_t length = std::strlen(text);

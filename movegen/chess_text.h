@@ -25,6 +25,8 @@ void write_chess_fen(const ChessPosition& p, char out[CHESS_FEN_SIZE]);
 
 // A move in UCI notation ("e2e4", "e7e8q", castling as above).
 void write_chess_move(const ChessPosition& p, ChessMove m, char out[6]);
+// The same with a castling always written as the king's move (e1g1), as standard rules write it.
+void write_king_move(const ChessPosition& p, ChessMove m, char out[6]);
 // The legal move of the side to move that text names, NO_CHESS_MOVE when none; the promotion
 // letter may be in either case.
 ChessMove read_chess_move(const ChessPosition& p, const char* text);

@@ -88,7 +88,9 @@ TEST(ChessSearch, MatesAreExactAndTheLineEndsInMate) {
     for (const auto& c : cases) {
         Found found = search_position(c.fen, {}, 12);
         EXPECT_EQ(mate_in(found.answer.score), c.mate) << c.fen;
-        if (c.mate > 0) EXPECT_TRUE(line_ends_in_mate(found.root)) << c.fen;
+        if (c.mate > 0) {
+            EXPECT_TRUE(line_ends_in_mate(found.root)) << c.fen;
+        }
     }
 }
 
