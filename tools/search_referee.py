@@ -58,7 +58,8 @@ The engine (build/zemur -uci unless --engine says otherwise) is started once, wi
     this look gives our move too (for a side that is mated, also as Stockfish's own best move)
     is "toolong": Stockfish's N was not the shortest, and it is not held against the engine.
     The check passes when every position is exact or toolong.
-  - enpassant: "go depth 8". The check passes when the bestmove is Stockfish's en-passant
+  - enpassant: "go depth 8" for a capture, "go depth 12" for a double step to avoid (what the
+    step costs is often a weakness that shows only a few plies on). The check passes when the bestmove is Stockfish's en-passant
     capture in at least 90% of the capture cases (18 of 20) and never is the double step of
     an avoid case.
   - draws: "go depth 12". A draw case needs "score cp 0"; a win case a mate for the side to
@@ -100,6 +101,8 @@ MARGIN = 150            # centipawns by which the en-passant capture (or the ste
 WIN_CP = 300            # the least cp score that counts as winning in the draws check
 LOST_CP = 400           # an en-passant case whose best score is this low or lower is left out
 CAPTURE_SHARE = 0.9     # share of capture cases the engine must play (18 of 20)
+CAPTURE_DEPTH = 8       # the depth at which a winning en-passant capture must be found
+AVOID_DEPTH = 12        # a double step's cost is often positional, seen a few plies later
 
 # Generation
 GAMES = 160             # games at most
@@ -884,7 +887,8 @@ def check_enpassant(cases, engine):
     played = avoided = 0
     for case in captures + avoids:
         expected = case.verdict[1]
-        info, bestmove, fault = engine_search(engine, case, 8)
+        depth = CAPTURE_DEPTH if case.verdict[0] == "capture" else AVOID_DEPTH
+        info, bestmove, fault = engine_search(engine, case, depth)
         if case.verdict[0] == "capture":
             good = fault is None and bestmove == expected
             played += good
