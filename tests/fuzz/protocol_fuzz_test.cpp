@@ -4,6 +4,7 @@
 // and without a sanitizer report.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <regex>
@@ -13,6 +14,7 @@
 #include "board/fen.h"
 #include "board/make_move.h"
 #include "frontend/notation.h"
+#include "frontend/uci_game.h"
 #include "movegen/check.h"
 #include "movegen/chess_generator.h"
 #include "movegen/chess_moves.h"
@@ -218,19 +220,29 @@ struct SentPosition {
     std::vector<std::string> moves;
 };
 
-// Puts p on the board; the side to move, or -1 when the FEN or one of its moves is refused.
-int set_up(const SentPosition& p) {
-    reset_engine_state();
-    FenPosition position;
-    if (read_fen(p.fen.c_str(), &position) != nullptr) return -1;
-    apply_fen(position);
-    int side = position.side;
-    if (p.moves.size() > std::size_t(GAME_PLY_LIMIT - 2)) return -1;
-    for (const auto& m : p.moves) {
-        if (play_exact_move(m.c_str(), side) == 0) return -1;
-        side = 1 - side;
+// Reads p by the rules of chess, as the UCI mode reads a position command: false when the FEN
+// or one of its moves is refused.
+bool set_up(const SentPosition& p, ChessPosition* out) {
+    reset_engine_state();  // the attack tables
+    if (p.moves.size() > std::size_t(GAME_PLY_LIMIT - 2)) return false;
+    std::vector<std::string> texts = p.moves;
+    std::vector<char*> moves;
+    for (auto& text : texts) moves.push_back(text.data());
+    const char* detail = nullptr;
+    if (read_uci_game(p.fen.c_str(), false, moves.data(), int(moves.size()), &detail) != nullptr) return false;
+    *out = read_game_position();
+    return true;
+}
+
+// Plays the UCI moves of words[first ...] from p: how many of them were legal, one after another.
+std::size_t legal_prefix(ChessPosition p, const std::vector<std::string>& words, std::size_t first) {
+    std::size_t legal = 0;
+    for (std::size_t i = first; i < words.size(); i++, legal++) {
+        ChessMove m = read_chess_move(p, words[i].c_str());
+        if (m == NO_CHESS_MOVE) break;
+        make_chess_move(p, m);
     }
-    return side;
+    return legal;
 }
 
 // The words of one input line as the engine takes them: the line ends at a zero byte, and
@@ -295,39 +307,45 @@ std::vector<SentPosition> positions_at_go(const std::string& input) {
         }
         if (i < w.size() && w[i] == "moves")
             next.moves.assign(w.begin() + std::ptrdiff_t(i) + 1, w.end());
-        if (set_up(next) >= 0) current = next;
+        ChessPosition unused;
+        if (set_up(next, &unused)) current = next;
     }
     return result;
 }
 
 // Every "bestmove" is a legal move in the position its "go" was sent in, or the null move
-// where there is none; the answers come in the order of the "go" commands, and a stream that
-// quits during a search leaves the later ones unanswered.
+// where there is none, and so are the reply to ponder on (after the answer) and every move of
+// every line shown on the way; the answers come in the order of the "go" commands, and a
+// stream that quits during a search leaves the later ones unanswered.
 void expect_legal_answers(const std::string& input, const std::string& out, std::uint64_t seed) {
     std::vector<SentPosition> asked = positions_at_go(input);
     std::size_t k = 0;
     for (const auto& line : lines_of(out)) {
-        if (line.rfind("bestmove ", 0) != 0) continue;
+        bool answer = line.rfind("bestmove ", 0) == 0;
+        bool info = line.rfind("info ", 0) == 0 && line.find(" pv ") != std::string::npos;
+        if (!answer && !info) continue;
         ASSERT_LT(k, asked.size()) << "seed " << seed << ": more answers than \"go\" commands";
-        const SentPosition& p = asked[k++];
-        std::string where = p.fen;
-        for (const auto& m : p.moves) where += " " + m;
-        int side = set_up(p);
-        ASSERT_GE(side, 0) << "seed " << seed << ": " << where;
-        std::string answer = line.substr(9), ponder;
-        if (answer.find(" ponder ") != std::string::npos) {
-            ponder = answer.substr(answer.find(" ponder ") + 8);
-            answer.erase(answer.find(" ponder "));
+        const SentPosition& sent = asked[k];
+        std::string where = sent.fen;
+        for (const auto& m : sent.moves) where += " " + m;
+        ChessPosition p;
+        ASSERT_TRUE(set_up(sent, &p)) << "seed " << seed << ": " << where;
+        std::vector<std::string> words = words_of(line);
+        if (info) {
+            std::size_t first = std::size_t(std::find(words.begin(), words.end(), "pv") - words.begin()) + 1;
+            EXPECT_EQ(legal_prefix(p, words, first), words.size() - first)
+                << "seed " << seed << ": " << line << " in " << where;
+            continue;
         }
-        if (answer == "0000") {
-            EXPECT_NE(no_legal_moves(side), 0) << "seed " << seed << ": null move in " << where;
+        k++;
+        ChessMoveList list;
+        if (words[1] == "0000") {
+            EXPECT_EQ(list_chess_moves(p, list), 0) << "seed " << seed << ": null move in " << where;
         } else {
-            int steps = play_exact_move(answer.c_str(), side);
-            EXPECT_GT(steps, 0) << "seed " << seed << ": " << line << " in " << where;
-            // The reply to ponder on is legal after the answer.
-            if (steps > 0 && !ponder.empty())
-                EXPECT_GT(play_exact_move(ponder.c_str(), 1 - side), 0)
-                    << "seed " << seed << ": " << line << " in " << where;
+            // The answer, then "ponder" and its reply, as one line of play.
+            if (words.size() == 4 && words[2] == "ponder") words.erase(words.begin() + 2);
+            EXPECT_LE(words.size(), 3u) << "seed " << seed << ": " << line;
+            EXPECT_EQ(legal_prefix(p, words, 1), words.size() - 1) << "seed " << seed << ": " << line << " in " << where;
         }
     }
 }
