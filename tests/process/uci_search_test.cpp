@@ -182,6 +182,39 @@ TEST(UciSearch, FiftyMoveRule) {
     EXPECT_EQ(bestmove_line(capture.out).substr(0, 13), "bestmove b1a2") << capture.out;
 }
 
+// Stalemate and repetition, for the side that is lost and for the side that wins (Stockfish
+// agrees with each verdict): the lost side finds the draw, the winning side mates and never
+// plays one of the moves that stalemate.
+TEST(UciSearch, StalematesAndRepetitions) {
+    struct Case { const char* position; const char* score; std::set<std::string> answers; std::set<std::string> never; };
+    const Case cases[] = {
+        // The boxed king: the rook gives itself up on g1, and taking it stalemates.
+        {"fen k5r1/p2N4/P1P5/8/3Q4/8/5P1P/7K b - - 0 1", "cp 0", {"g8g1"}, {}},
+        // Two queens down: a perpetual check from e1 and h4.
+        {"fen 7k/QQ4pp/8/4q3/8/8/6P1/7K b - - 0 1", "cp 0", {}, {}},
+        // The game's own history: the lone king's move repeats the position a third time.
+        {"fen 4k3/8/8/8/8/8/8/3QK3 w - - 0 1 moves d1d2 e8e7 d2d1 e7e8 d1d2 e8e7 d2d1", "cp 0", {"e7e8"}, {}},
+        {"fen 3qk3/8/8/8/8/8/8/4K3 b - - 0 1 moves d8d7 e1e2 d7d8 e2e1 d8d7 e1e2 d7d8", "cp 0", {"e2e1"}, {}},
+        // Winning: taking the rook stalemates, the knight mates.
+        {"fen k7/p2N4/P1P5/4r3/3Q4/8/5P1P/7K w - - 0 1", "mate 2", {}, {"d4e5"}},
+        {"fen 7k/8/6K1/8/8/8/8/5Q2 w - - 0 1", "mate 1", {}, {"f1c4", "f1f7"}},
+        {"fen k7/2K5/8/8/8/8/8/1Q6 w - - 0 1", "mate 1", {}, {"b1g1", "b1b6"}},
+        // Most quiet moves stalemate the king in the corner beside its pawn.
+        {"fen 8/8/8/8/6Q1/8/5K1p/7k w - - 0 1", "mate 1", {},
+         {"g4e2", "g4g3", "g4h3", "g4a4", "g4b4", "g4c4", "g4d4", "g4f4", "g4h4", "g4f5", "g4g5", "g4h5", "g4e6",
+          "g4g6", "g4d7", "g4g7", "g4c8", "g4g8", "f2e1", "f2f1", "f2e2", "f2f3", "f2e3"}},
+    };
+    for (const auto& c : cases) {
+        auto run = uci(std::string("position ") + c.position + "\ngo depth 12\n");
+        auto lines = infos(run.out);
+        ASSERT_FALSE(lines.empty()) << c.position;
+        EXPECT_EQ(lines.back().score, c.score) << c.position << "\n" << run.out;
+        std::string best = bestmove_line(run.out).substr(9, 4);
+        if (!c.answers.empty()) EXPECT_EQ(c.answers.count(best), 1u) << c.position << "\n" << run.out;
+        EXPECT_EQ(c.never.count(best), 0u) << c.position << "\n" << run.out;
+    }
+}
+
 // Positions whose answer needs no search, or none that goes deep.
 TEST(UciSearch, Answers) {
     struct Case { const char* input; const char* bestmove; };
