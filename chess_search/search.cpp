@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "chess_search/exchange.h"
 #include "movegen/chess_moves.h"
@@ -195,6 +196,8 @@ static void reward_quiet(ChessSearch& s, ChessMove m, int ply, int depth, const 
 }
 
 static bool root_move_allowed(const ChessSearch& s, ChessMove m) {
+    for (int i = 0; i < s.excludedCount; i++)
+        if (s.lines[i].moves[0] == m) return false;
     if (s.limits.searchMoveCount == 0) return true;
     for (int i = 0; i < s.limits.searchMoveCount; i++)
         if (s.limits.searchMoves[i] == m) return true;
@@ -329,6 +332,7 @@ static int search(ChessSearch& s, int alpha, int beta, int depth, int ply, bool 
     }
     if (searched == 0) return ply == 0 ? -INFINITE_SCORE : alpha;  // every move pruned
     int bound = best >= beta ? BOUND_LOWER : best > bestAlpha ? BOUND_EXACT : BOUND_UPPER;
+    if (ply == 0 && s.excludedCount > 0) return best;  // a later line's best is not the root's
     store_table(*s.table, p.key, bestMove, depth, score_to_table(best, ply), bound);
     return best;
 }
@@ -355,9 +359,39 @@ static int search_root(ChessSearch& s, int depth, int last) {
 // The moves to mate of a mate score, for "go mate".
 static int mate_moves(int score) { return score > MATE_BOUND ? (MATE_SCORE - score + 1) / 2 : 0; }
 
+// The root moves the search may play: the listed ones, or all.
+static int allowed_roots(const ChessSearch& s, const ChessMoveList& roots) {
+    int count = 0;
+    for (int i = 0; i < roots.count; i++) count += root_move_allowed(s, roots.moves[i]);
+    return count;
+}
+
+// The best `wanted` lines of one depth, each searched with the moves of the lines before it
+// left out, then put in order of score, best first. Returns how many have a move: fewer than
+// wanted when the search was stopped.
+static int search_lines(ChessSearch& s, int depth, int wanted, const int last[]) {
+    int found = 0;
+    for (int k = 0; k < wanted; k++) {
+        s.excludedCount = k;
+        int score = search_root(s, depth, last[k]);
+        if (s.pvLength[0] == 0) break;
+        ChessLine& line = s.lines[k];
+        line.score = score;
+        line.length = s.pvLength[0];
+        std::memcpy(line.moves, s.pv[0], sizeof(ChessMove) * std::size_t(line.length));
+        found++;
+        if (s.stopped) break;
+    }
+    s.excludedCount = 0;
+    for (int k = 1; k < found; k++)
+        for (int j = k; j > 0 && s.lines[j].score > s.lines[j - 1].score; j--) std::swap(s.lines[j], s.lines[j - 1]);
+    return found;
+}
+
 ChessAnswer run_chess_search(ChessSearch& s) {
     ChessAnswer answer{NO_CHESS_MOVE, NO_CHESS_MOVE, 0};
     ChessMoveList roots;
+    s.excludedCount = 0;
     if (list_chess_moves(s.position, roots) == 0) return answer;
     answer.move = roots.moves[0];
     for (int i = 0; i < roots.count && s.limits.searchMoveCount > 0; i++)
@@ -365,26 +399,26 @@ ChessAnswer run_chess_search(ChessSearch& s) {
             answer.move = roots.moves[i];
             break;
         }
-    int last = 0;
+    int wanted = s.limits.lines > 1 ? s.limits.lines : 1;
+    if (wanted > MAX_LINES) wanted = MAX_LINES;
+    if (wanted > 1 && wanted > allowed_roots(s, roots)) wanted = allowed_roots(s, roots);
+    int last[MAX_LINES] = {};
     int most = s.limits.depth > 0 && s.limits.depth < MAX_PLY ? s.limits.depth : MAX_PLY - 1;
     for (int depth = 1; depth <= most; depth++) {
         s.rootDepth = depth;
-        int score = search_root(s, depth, last);
         // A depth cut short still counts when its line is there: the first move was done.
-        if (s.stopped && s.pvLength[0] == 0) break;
-        if (s.pvLength[0] > 0) {
-            answer.move = s.pv[0][0];
-            answer.ponder = s.pvLength[0] > 1 ? s.pv[0][1] : NO_CHESS_MOVE;
-            answer.score = score;
-        }
-        if (s.stopped) {
-            // The answer comes from a depth cut short: its line is the one shown last.
-            if (s.hooks.iteration != nullptr) s.hooks.iteration(s, depth, score, s.pv[0], s.pvLength[0]);
-            break;
-        }
-        last = score;
-        if (s.hooks.iteration != nullptr) s.hooks.iteration(s, depth, score, s.pv[0], s.pvLength[0]);
-        if (s.limits.mate > 0 && mate_moves(score) > 0 && mate_moves(score) <= s.limits.mate) break;
+        int found = search_lines(s, depth, wanted, last);
+        if (found == 0) break;
+        const ChessLine& best = s.lines[0];
+        answer.move = best.moves[0];
+        answer.ponder = best.length > 1 ? best.moves[1] : NO_CHESS_MOVE;
+        answer.score = best.score;
+        for (int k = 0; k < found && s.hooks.iteration != nullptr; k++)
+            s.hooks.iteration(s, depth, k, s.lines[k].score, s.lines[k].moves, s.lines[k].length);
+        // The answer may come from a depth cut short: its lines are the ones shown last.
+        if (s.stopped) break;
+        for (int k = 0; k < found; k++) last[k] = s.lines[k].score;
+        if (s.limits.mate > 0 && mate_moves(best.score) > 0 && mate_moves(best.score) <= s.limits.mate) break;
         if (!s.limits.infinite && chess_search_elapsed(s) * 2 >= s.limits.optimum) break;
     }
     return answer;

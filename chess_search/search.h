@@ -20,6 +20,7 @@ constexpr int MATE_SCORE = 1000000;            // mated at the root; MATE_SCORE 
 constexpr int MATE_BOUND = MATE_SCORE - 1000;  // beyond it a score is a mate
 constexpr int INFINITE_SCORE = MATE_SCORE + 1;
 constexpr int HISTORY_KEYS = 13000;            // the game's positions and the search's line
+constexpr int MAX_LINES = 256;                 // MultiPV at most
 
 // What one "go" asks: a depth, a node count, times (milliseconds from the start of the
 // search, read only when infinite is false), a mate to find, the root moves to search.
@@ -32,15 +33,23 @@ struct ChessLimits {
     bool infinite;          // no time limit: none was given, or the owner holds it back (ponder)
     int searchMoveCount;    // the root searches only these when above 0
     ChessMove searchMoves[MAX_CHESS_MOVES];
+    int lines;              // MultiPV: the best this many root moves, each with a line of its own
 };
 
 struct ChessSearch;
 
 // How the search tells its owner what it found and asks whether to stop.
 struct ChessSearchHooks {
-    // one depth done: its depth, selective depth, score, nodes, milliseconds and line
-    void (*iteration)(const ChessSearch& s, int depth, int score, const ChessMove* line, int length);
+    // one line of a depth done: the depth, the line's rank (0 the best), its score and moves
+    void (*iteration)(const ChessSearch& s, int depth, int rank, int score, const ChessMove* line, int length);
     bool (*interrupted)();  // looked at every 2,048 nodes: true stops the search
+};
+
+// One root move's line of the last depth, with its score.
+struct ChessLine {
+    int score;
+    int length;
+    ChessMove moves[MAX_PLY + 1];
 };
 
 struct ChessSearch {
@@ -63,6 +72,10 @@ struct ChessSearch {
     ChessMove pv[MAX_PLY + 1][MAX_PLY + 1];
     int pvLength[MAX_PLY + 1];
     int rootDepth;
+    // The depth's lines so far, best first once the depth is done; the root passes over the
+    // first moves of lines[0 .. excludedCount - 1].
+    ChessLine lines[MAX_LINES];
+    int excludedCount;
 };
 
 // Readies s for a search from its position: the owner has set position, table, limits, hooks

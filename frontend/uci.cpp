@@ -23,6 +23,7 @@
 #include "frontend/new_game.h"
 #include "frontend/notation.h"
 #include "frontend/session.h"
+#include "chess_search/search.h"
 #include "frontend/uci_chess_search.h"
 #include "frontend/uci_game.h"
 #include "frontend/uci_report.h"
@@ -159,6 +160,7 @@ static void answer_uci() {
     uci_send("option name Xboard Clock type check default false");
     uci_send("option name UCI_Chess960 type check default false");
     uci_send("option name Classic Search type check default %s", CLASSIC_SEARCH_DEFAULT ? "true" : "false");
+    uci_send("option name MultiPV type spin default 1 min 1 max %d", MAX_LINES);
     uci_send("uciok");
 }
 
@@ -205,6 +207,9 @@ static void set_option(int first) {
         return;
     } else if (strcasecmp(name, "Classic Search") == 0) {
         classicSearch = is_true(value);
+        return;
+    } else if (strcasecmp(name, "MultiPV") == 0 && numeric) {
+        set_chess_lines(clamp_int(number, 1, MAX_LINES));
         return;
     } else if (strcasecmp(name, "Threads") == 0 && numeric) {
         return;  // one thread, whatever is asked

@@ -17,6 +17,7 @@ static int tableMegabytes = 16;
 static bool pondering;          // a "go ponder" before its "ponderhit"
 static TimePlan plan;           // what the clock allows once pondering is over
 static bool planned;            // the go had a clock or a move time
+static int lineCount = 1;       // MultiPV
 
 void set_chess_table_size(int megabytes) {
     if (megabytes == tableMegabytes && table.buckets != nullptr) return;
@@ -25,6 +26,8 @@ void set_chess_table_size(int megabytes) {
 
 void clear_chess_table() { clear_table(table); }
 
+void set_chess_lines(int lines) { lineCount = lines < 1 ? 1 : lines > MAX_LINES ? MAX_LINES : lines; }
+
 // A score as UCI shows it: centipawns (the start square's pawn is 100) or mate in moves.
 static void write_score(int score, char* out, std::size_t size) {
     if (score > MATE_BOUND) std::snprintf(out, size, "mate %d", (MATE_SCORE - score + 1) / 2);
@@ -32,13 +35,16 @@ static void write_score(int score, char* out, std::size_t size) {
     else std::snprintf(out, size, "cp %d", score * 100 / 750);
 }
 
-static void report_iteration(const ChessSearch& s, int depth, int score, const ChessMove* line, int length) {
+static void report_iteration(const ChessSearch& s, int depth, int rank, int score, const ChessMove* line, int length) {
     char text[UCI_LINE_SIZE];
     long long ms = chess_search_elapsed(s);
     char scoreText[32];
     write_score(score, scoreText, sizeof scoreText);
-    int n = std::snprintf(text, sizeof text, "info depth %d score %s nodes %lld time %lld", depth, scoreText,
-                          s.nodes, ms);
+    // A single line is shown without its rank, as the UCI mode always has.
+    char rankText[24] = "";
+    if (s.limits.lines > 1) std::snprintf(rankText, sizeof rankText, " multipv %d", rank + 1);
+    int n = std::snprintf(text, sizeof text, "info depth %d%s score %s nodes %lld time %lld", depth, rankText,
+                          scoreText, s.nodes, ms);
     if (ms > 0) n += std::snprintf(text + n, sizeof text - std::size_t(n), " nps %lld", s.nodes * 1000 / ms);
     n += std::snprintf(text + n, sizeof text - std::size_t(n), " hashfull %d", table_fill(*s.table));
     // The line is written as the game's rules write it, along the positions it passes.
@@ -95,6 +101,7 @@ void chess_go(const GoLimits& limits, const ChessMove* searchMoves, int searchMo
     record.table = &table;
     record.terms = &chess_terms(chess_endgame(uciGame.position));
     set_limits(limits, options);
+    record.limits.lines = lineCount;
     record.limits.searchMoveCount = searchMoveCount;
     std::memcpy(record.limits.searchMoves, searchMoves, sizeof(ChessMove) * std::size_t(searchMoveCount));
     record.hooks = ChessSearchHooks{report_iteration, interrupted};

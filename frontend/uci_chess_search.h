@@ -18,3 +18,6 @@ void chess_ponder_hit();
 // The Hash option (megabytes) and Clear Hash, for the search's own table.
 void set_chess_table_size(int megabytes);
 void clear_chess_table();
+
+// The MultiPV option: how many root moves get a line of their own, each shown with its rank.
+void set_chess_lines(int lines);

@@ -182,6 +182,75 @@ TEST(UciSearch, FiftyMoveRule) {
     EXPECT_EQ(bestmove_line(capture.out).substr(0, 13), "bestmove b1a2") << capture.out;
 }
 
+// One "info depth D multipv K" line of a MultiPV search.
+struct RankedInfo {
+    int depth, rank;
+    int score;  // centipawns; a mate as 100,000 less its moves
+    std::vector<std::string> pv;
+};
+
+std::vector<RankedInfo> ranked_infos(const std::string& out) {
+    static const std::regex FIELDS(R"(info depth (\d+) multipv (\d+) score (cp|mate) (-?\d+) .* pv (.*))");
+    std::vector<RankedInfo> lines;
+    for (const auto& line : lines_of(out)) {
+        std::smatch m;
+        if (!std::regex_match(line, m, FIELDS)) continue;
+        int value = std::stoi(m[4]);
+        if (m[3] == "mate") value = value > 0 ? 100000 - value : -100000 - value;
+        RankedInfo info{std::stoi(m[1]), std::stoi(m[2]), value, {}};
+        std::istringstream moves(m[5].str());
+        for (std::string move; moves >> move;) info.pv.push_back(move);
+        lines.push_back(info);
+    }
+    return lines;
+}
+
+// MultiPV 3: each depth shows three lines ranked 1 to 3 with different first moves, legal
+// throughout and in order of score; the answer is the first line's move; each line's score is
+// what a search of its first move alone finds, within the search's aspiration window (a third
+// of a pawn). Where fewer moves are legal, there are as many lines as moves.
+TEST(UciSearch, MultiPvLines) {
+    const char* const fens[] = {
+        "r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4",
+        "r1bq1rk1/pp2ppbp/2np1np1/8/3NP3/2N1BP2/PPPQ2PP/R3KB1R w KQ - 3 9",
+        "2r3k1/pp3ppp/2n5/3q4/3P4/P4N2/1P3PPP/R2Q2K1 b - - 0 20",
+        "r2q1rk1/1b2bppp/p2ppn2/1p6/3NP3/1BN1B3/PPP1QPPP/R4RK1 w - - 0 12",
+    };
+    const int depth = 6;
+    for (const char* fen : fens) {
+        auto run = uci(std::string("setoption name MultiPV value 3\nposition fen ") + fen + "\ngo depth 6\n");
+        auto lines = ranked_infos(run.out);
+        ASSERT_EQ(lines.size(), std::size_t(3 * depth)) << fen << "\n" << run.out;
+        for (std::size_t i = 0; i < lines.size(); i += 3) {
+            std::set<std::string> firsts;
+            for (std::size_t k = 0; k < 3; k++) {
+                const RankedInfo& line = lines[i + k];
+                EXPECT_EQ(line.depth, lines[i].depth) << fen;
+                EXPECT_EQ(line.rank, int(k) + 1) << fen << "\n" << run.out;
+                EXPECT_EQ(play_through(fen, line.pv).legal, line.pv.size()) << fen << " depth " << line.depth;
+                if (k > 0) EXPECT_LE(line.score, lines[i + k - 1].score) << fen << "\n" << run.out;
+                firsts.insert(line.pv[0]);
+            }
+            EXPECT_EQ(firsts.size(), 3u) << fen << " depth " << lines[i].depth;
+        }
+        EXPECT_EQ(bestmove_line(run.out).substr(9, 4), lines[3 * depth - 3].pv[0].substr(0, 4)) << fen;
+        for (std::size_t k = 3 * depth - 3; k < lines.size(); k++) {
+            auto alone = infos(uci(std::string("position fen ") + fen + "\ngo depth 6 searchmoves " + lines[k].pv[0] + "\n").out);
+            ASSERT_FALSE(alone.empty()) << fen;
+            int score = std::stoi(alone.back().score.substr(3));
+            EXPECT_LE(std::abs(score - lines[k].score), 33) << fen << " " << lines[k].pv[0];
+        }
+    }
+    // One legal move, then two, with three lines asked for: as many lines a depth as moves.
+    struct Few { const char* fen; std::size_t moves; };
+    for (const Few& few : {Few{"7k/8/8/8/8/8/6q1/7K w - - 0 1", 1}, Few{"k5r1/8/8/8/8/8/7P/7K w - - 0 1", 2}}) {
+        auto run = uci(std::string("setoption name MultiPV value 3\nposition fen ") + few.fen + "\ngo depth 3\n");
+        auto lines = ranked_infos(run.out);
+        ASSERT_EQ(lines.size(), 3 * few.moves) << run.out;
+        for (std::size_t i = 0; i < lines.size(); i++) EXPECT_EQ(lines[i].rank, int(i % few.moves) + 1) << run.out;
+    }
+}
+
 // Stalemate and repetition, for the side that is lost and for the side that wins (Stockfish
 // agrees with each verdict): the lost side finds the draw, the winning side mates and never
 // plays one of the moves that stalemate.

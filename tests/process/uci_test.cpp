@@ -33,6 +33,7 @@ const char* const HANDSHAKE =
     "option name Xboard Clock type check default false\n"
     "option name UCI_Chess960 type check default false\n"
     "option name Classic Search type check default false\n"
+    "option name MultiPV type spin default 1 min 1 max 256\n"
     "uciok\n";
 
 // Whether text is a legal move in the position given by fen.
