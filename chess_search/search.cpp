@@ -10,7 +10,7 @@
 #include "chess_search/exchange.h"
 #include "movegen/chess_moves.h"
 
-static constexpr int PAWN_UNITS = 750;  // the evaluation's pawn on its start square
+static constexpr int PAWN_UNITS = PAWN_SCORE;
 static constexpr int ASPIRATION = PAWN_UNITS / 3;
 static const int VICTIM_VALUE[KING + 1] = {0, 1, 5, 3, 3, 9, 0};  // by kind: pawn, rook, ...
 
@@ -389,7 +389,7 @@ static int search_lines(ChessSearch& s, int depth, int wanted, const int last[])
 }
 
 ChessAnswer run_chess_search(ChessSearch& s) {
-    ChessAnswer answer{NO_CHESS_MOVE, NO_CHESS_MOVE, 0};
+    ChessAnswer answer{NO_CHESS_MOVE, NO_CHESS_MOVE, 0, 0};
     ChessMoveList roots;
     s.excludedCount = 0;
     if (list_chess_moves(s.position, roots) == 0) return answer;
@@ -413,6 +413,7 @@ ChessAnswer run_chess_search(ChessSearch& s) {
         answer.move = best.moves[0];
         answer.ponder = best.length > 1 ? best.moves[1] : NO_CHESS_MOVE;
         answer.score = best.score;
+        answer.lines = found;
         for (int k = 0; k < found && s.hooks.iteration != nullptr; k++)
             s.hooks.iteration(s, depth, k, s.lines[k].score, s.lines[k].moves, s.lines[k].length);
         // The answer may come from a depth cut short: its lines are the ones shown last.

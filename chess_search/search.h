@@ -21,6 +21,7 @@ constexpr int MATE_BOUND = MATE_SCORE - 1000;  // beyond it a score is a mate
 constexpr int INFINITE_SCORE = MATE_SCORE + 1;
 constexpr int HISTORY_KEYS = 13000;            // the game's positions and the search's line
 constexpr int MAX_LINES = 256;                 // MultiPV at most
+constexpr int PAWN_SCORE = 750;                // 100 centipawns: the evaluation's pawn on its start square
 
 // What one "go" asks: a depth, a node count, times (milliseconds from the start of the
 // search, read only when infinite is false), a mate to find, the root moves to search.
@@ -86,6 +87,7 @@ struct ChessAnswer {
     ChessMove move;    // NO_CHESS_MOVE when the root has no legal move
     ChessMove ponder;  // the expected reply, or NO_CHESS_MOVE
     int score;
+    int lines;         // lines of the last depth, in s.lines, best first
 };
 
 // Deepens until a limit, the hook or a mate found says stop; the answer of the deepest depth

@@ -23,6 +23,7 @@
 #include "frontend/new_game.h"
 #include "frontend/notation.h"
 #include "frontend/session.h"
+#include "chess_search/level.h"
 #include "chess_search/search.h"
 #include "frontend/uci_chess_search.h"
 #include "frontend/uci_game.h"
@@ -146,6 +147,19 @@ static void update_book_use() {
     if (!bookWanted) bookEnabled = 0;
 }
 
+// The strength options: UCI_Elo when UCI_LimitStrength is on, else Skill Level below 20.
+constexpr int DEFAULT_ELO = 1500;
+struct LevelOptions {
+    bool limited;
+    int elo;
+    int skill;
+};
+static LevelOptions level{false, DEFAULT_ELO, 20};
+
+static int level_elo(const LevelOptions& o) {
+    return o.limited ? o.elo : o.skill < 20 ? elo_for_skill(o.skill) : HIGHEST_ELO;
+}
+
 static void answer_uci() {
     uci_send("id name Zemur %s", ZEMUR_VERSION);
     uci_send("id author the Zemur developers");
@@ -161,6 +175,9 @@ static void answer_uci() {
     uci_send("option name UCI_Chess960 type check default false");
     uci_send("option name Classic Search type check default %s", CLASSIC_SEARCH_DEFAULT ? "true" : "false");
     uci_send("option name MultiPV type spin default 1 min 1 max %d", MAX_LINES);
+    uci_send("option name UCI_LimitStrength type check default false");
+    uci_send("option name UCI_Elo type spin default %d min %d max %d", DEFAULT_ELO, LOWEST_ELO, HIGHEST_ELO);
+    uci_send("option name Skill Level type spin default 20 min 0 max 20");
     uci_send("uciok");
 }
 
@@ -177,6 +194,7 @@ static int clamp_int(long long v, int low, int high) {
 }
 
 static bool is_true(const char* value) { return strcasecmp(value, "true") == 0; }
+
 
 // setoption name <name> [value <value>]: the name and the value may hold spaces.
 static void set_option(int first) {
@@ -207,6 +225,18 @@ static void set_option(int first) {
         return;
     } else if (strcasecmp(name, "Classic Search") == 0) {
         classicSearch = is_true(value);
+        return;
+    } else if (strcasecmp(name, "UCI_LimitStrength") == 0) {
+        level.limited = is_true(value);
+        set_chess_level(level_elo(level));
+        return;
+    } else if (strcasecmp(name, "UCI_Elo") == 0 && numeric) {
+        level.elo = clamp_int(number, LOWEST_ELO, HIGHEST_ELO);
+        set_chess_level(level_elo(level));
+        return;
+    } else if (strcasecmp(name, "Skill Level") == 0 && numeric) {
+        level.skill = clamp_int(number, 0, 20);
+        set_chess_level(level_elo(level));
         return;
     } else if (strcasecmp(name, "MultiPV") == 0 && numeric) {
         set_chess_lines(clamp_int(number, 1, MAX_LINES));

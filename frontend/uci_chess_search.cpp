@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "chess_search/level.h"
 #include "chess_search/search.h"
 #include "frontend/uci_game.h"
 #include "frontend/uci_report.h"
@@ -18,6 +19,8 @@ static bool pondering;          // a "go ponder" before its "ponderhit"
 static TimePlan plan;           // what the clock allows once pondering is over
 static bool planned;            // the go had a clock or a move time
 static int lineCount = 1;       // MultiPV
+static int levelElo = HIGHEST_ELO;  // the level asked for: UCI_Elo or Skill Level; HIGHEST_ELO is full strength
+static std::uint64_t levelSeed;     // the random draws of a level's choice
 
 void set_chess_table_size(int megabytes) {
     if (megabytes == tableMegabytes && table.buckets != nullptr) return;
@@ -26,13 +29,15 @@ void set_chess_table_size(int megabytes) {
 
 void clear_chess_table() { clear_table(table); }
 
+void set_chess_level(int elo) { levelElo = elo; }
+
 void set_chess_lines(int lines) { lineCount = lines < 1 ? 1 : lines > MAX_LINES ? MAX_LINES : lines; }
 
 // A score as UCI shows it: centipawns (the start square's pawn is 100) or mate in moves.
 static void write_score(int score, char* out, std::size_t size) {
     if (score > MATE_BOUND) std::snprintf(out, size, "mate %d", (MATE_SCORE - score + 1) / 2);
     else if (score < -MATE_BOUND) std::snprintf(out, size, "mate %d", -(MATE_SCORE + score) / 2);
-    else std::snprintf(out, size, "cp %d", score * 100 / 750);
+    else std::snprintf(out, size, "cp %d", score * 100 / PAWN_SCORE);
 }
 
 static void report_iteration(const ChessSearch& s, int depth, int rank, int score, const ChessMove* line, int length) {
@@ -75,6 +80,13 @@ static void plan_limits(const GoLimits& limits, const TimeOptions& options, Ches
     out.maximum = planned ? plan.maximum : 0;
 }
 
+// A level's limits on top of the go's: its depth and node budget, and lines to choose from.
+static void limit_to_level(ChessLimits& l, const ChessLevel& level) {
+    if (l.depth <= 0 || l.depth > level.depth) l.depth = level.depth;
+    if (l.nodes < 0 || l.nodes > level.nodes) l.nodes = level.nodes;
+    if (l.lines < LEVEL_LINES) l.lines = LEVEL_LINES;
+}
+
 static void set_limits(const GoLimits& limits, const TimeOptions& options) {
     ChessLimits& l = record.limits;
     l.depth = limits.depth;
@@ -102,6 +114,9 @@ void chess_go(const GoLimits& limits, const ChessMove* searchMoves, int searchMo
     record.terms = &chess_terms(chess_endgame(uciGame.position));
     set_limits(limits, options);
     record.limits.lines = lineCount;
+    bool limited = levelElo < HIGHEST_ELO;
+    ChessLevel level = level_for_elo(levelElo);
+    if (limited) limit_to_level(record.limits, level);
     record.limits.searchMoveCount = searchMoveCount;
     std::memcpy(record.limits.searchMoves, searchMoves, sizeof(ChessMove) * std::size_t(searchMoveCount));
     record.hooks = ChessSearchHooks{report_iteration, interrupted};
@@ -114,6 +129,12 @@ void chess_go(const GoLimits& limits, const ChessMove* searchMoves, int searchMo
     std::strcpy(answer, "0000");
     ponder[0] = '\0';
     if (found.move == NO_CHESS_MOVE) return;
+    if (limited && found.lines > 1) {
+        if (levelSeed == 0) levelSeed = std::uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()) | 1;
+        const ChessLine& chosen = record.lines[choose_line(record.lines, found.lines, level.margin, &levelSeed)];
+        found.move = chosen.moves[0];
+        found.ponder = chosen.length > 1 ? chosen.moves[1] : NO_CHESS_MOVE;
+    }
     write_chess_move(uciGame.position, found.move, answer);
     // The reply to ponder on: the line's, else the table's move after the answer.
     ChessPosition after = uciGame.position;

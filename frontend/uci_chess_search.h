@@ -21,3 +21,7 @@ void clear_chess_table();
 
 // The MultiPV option: how many root moves get a line of their own, each shown with its rank.
 void set_chess_lines(int lines);
+
+// The level to play at, as an Elo figure (chess_search/level.h); HIGHEST_ELO or more plays at
+// full strength.
+void set_chess_level(int elo);

@@ -251,6 +251,44 @@ TEST(UciSearch, MultiPvLines) {
     }
 }
 
+// The levels: the lowest still takes a queen left hanging, and answers with one of the moves
+// it compared, four at a depth; Skill Level 20, or UCI_LimitStrength off, is full strength,
+// line for line.
+TEST(UciSearch, Levels) {
+    const std::string free = "position fen rnb1kbnr/pppp1ppp/8/4p1q1/3PP3/8/PPP2PPP/RNBQKBNR w KQkq - 1 3\n";
+    const char* const levels[] = {"setoption name UCI_LimitStrength value true\nsetoption name UCI_Elo value 800\n",
+                                  "setoption name Skill Level value 0\n",
+                                  "setoption name UCI_LimitStrength value true\nsetoption name UCI_Elo value 1400\n"};
+    for (const char* level : levels) {
+        for (int game = 0; game < 5; game++) {
+            auto run = uci(std::string(level) + free + "go wtime 60000 btime 60000\n");
+            EXPECT_EQ(bestmove_line(run.out).substr(0, 13), "bestmove c1g5") << level << run.out;
+            auto lines = ranked_infos(run.out);
+            ASSERT_FALSE(lines.empty()) << level << run.out;
+            int most = 0;
+            for (const auto& line : lines) most = std::max(most, line.rank);
+            EXPECT_EQ(most, 4) << level << run.out;
+        }
+        // From the start, the answer is the first move of one of the last depth's lines.
+        auto start = uci(std::string(level) + "position startpos\ngo wtime 60000 btime 60000\n");
+        auto lines = ranked_infos(start.out);
+        ASSERT_FALSE(lines.empty()) << level << start.out;
+        std::set<std::string> compared;
+        for (const auto& line : lines)
+            if (line.depth == lines.back().depth) compared.insert(line.pv[0]);
+        EXPECT_EQ(compared.count(bestmove_line(start.out).substr(9, 4)), 1u) << level << start.out;
+    }
+    auto strip_times = [](const std::string& out) {
+        return std::regex_replace(out, std::regex(" time \\d+( nps \\d+)?"), "");
+    };
+    const std::string search = "position startpos moves d2d4 d7d5\ngo depth 7\n";
+    std::string full = strip_times(uci(search).out);
+    EXPECT_EQ(strip_times(uci("setoption name Skill Level value 20\n" + search).out), full);
+    EXPECT_EQ(strip_times(uci("setoption name UCI_Elo value 900\n" + search).out), full);
+    EXPECT_EQ(strip_times(uci("setoption name UCI_LimitStrength value true\nsetoption name UCI_LimitStrength value false\n"
+                              "setoption name UCI_Elo value 900\n" + search).out), full);
+}
+
 // Stalemate and repetition, for the side that is lost and for the side that wins (Stockfish
 // agrees with each verdict): the lost side finds the draw, the winning side mates and never
 // plays one of the moves that stalemate.
