@@ -189,15 +189,20 @@ struct RankedInfo {
     std::vector<std::string> pv;
 };
 
+// "cp N" or "mate N" on the scale of RankedInfo::score.
+int score_value(const std::string& score) {
+    int value = std::stoi(score.substr(score.find(' ') + 1));
+    if (score.rfind("mate", 0) == 0) value = value > 0 ? 100000 - value : -100000 - value;
+    return value;
+}
+
 std::vector<RankedInfo> ranked_infos(const std::string& out) {
     static const std::regex FIELDS(R"(info depth (\d+) multipv (\d+) score (cp|mate) (-?\d+) .* pv (.*))");
     std::vector<RankedInfo> lines;
     for (const auto& line : lines_of(out)) {
         std::smatch m;
         if (!std::regex_match(line, m, FIELDS)) continue;
-        int value = std::stoi(m[4]);
-        if (m[3] == "mate") value = value > 0 ? 100000 - value : -100000 - value;
-        RankedInfo info{std::stoi(m[1]), std::stoi(m[2]), value, {}};
+        RankedInfo info{std::stoi(m[1]), std::stoi(m[2]), score_value(m[3].str() + " " + m[4].str()), {}};
         std::istringstream moves(m[5].str());
         for (std::string move; moves >> move;) info.pv.push_back(move);
         lines.push_back(info);
@@ -205,16 +210,31 @@ std::vector<RankedInfo> ranked_infos(const std::string& out) {
     return lines;
 }
 
-// MultiPV 3: each depth shows three lines ranked 1 to 3 with different first moves, legal
-// throughout and in order of score; the answer is the first line's move; each line's score is
-// what a search of its first move alone finds, within the search's aspiration window (a third
-// of a pawn). Where fewer moves are legal, there are as many lines as moves.
+// MultiPV 3 on twenty middlegames: each depth shows three lines ranked 1 to 3 with different
+// first moves, legal throughout and in order of score; the answer is the first line's move;
+// each line's score is what a search of its first move alone finds, within the search's
+// aspiration window (a third of a pawn). Where fewer moves are legal, there are as many lines as moves.
 TEST(UciSearch, MultiPvLines) {
     const char* const fens[] = {
         "r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4",
         "r1bq1rk1/pp2ppbp/2np1np1/8/3NP3/2N1BP2/PPPQ2PP/R3KB1R w KQ - 3 9",
         "2r3k1/pp3ppp/2n5/3q4/3P4/P4N2/1P3PPP/R2Q2K1 b - - 0 20",
         "r2q1rk1/1b2bppp/p2ppn2/1p6/3NP3/1BN1B3/PPP1QPPP/R4RK1 w - - 0 12",
+        "r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP1B1PPP/R2QKB1R w KQ - 0 8",
+        "r1b2rk1/2q1bppp/p1nppn2/1p6/3NPP2/2N1B3/PPPQB1PP/2KR3R w - - 0 11",
+        "2rq1rk1/pb1nbppp/1p2pn2/2pp4/2PP4/1PN1PN2/PB2BPPP/2RQ1RK1 w - - 0 11",
+        "r3k2r/pp1nbppp/2p1pn2/q2p4/2PP1B2/2N1PN2/PPQ2PPP/R3KB1R w KQkq - 0 9",
+        "r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10",
+        "1r2r1k1/pp1q1ppp/2nbbn2/3p4/3P4/2NBBN2/PPQ2PPP/R4RK1 w - - 0 14",
+        "r1bqr1k1/ppp2ppp/2np1n2/2b1p3/2B1P3/2PP1N2/PP1N1PPP/R1BQR1K1 w - - 0 8",
+        "rnb2rk1/pp3ppp/4pn2/q1pp4/1bPP4/2N1PN2/PPQB1PPP/R3KB1R w KQ - 0 8",
+        "r2qr1k1/pp1bbppp/2n1pn2/3p4/3P1B2/P1NBPN2/1P3PPP/R2Q1RK1 w - - 0 11",
+        "r1b2rk1/1p3ppp/4p3/p2p4/1n1P3P/3qPNP1/P4PB1/3RK3 b - - 9 23",
+        "r1bqkb1r/pp3ppp/2n2n2/1B1p4/1P1Q4/2N1P3/P4PPP/R1B1K1NR b KQkq - 0 8",
+        "r3k2r/1p2pp1p/2b1p3/p3q3/2P3p1/PP2B3/4QPPP/1R1R1NK1 w q - 0 20",
+        "r2nk2r/pb1p1ppp/4p3/8/1b2nB2/2N1Q3/1P3PPP/2KR1BNR b kq - 3 16",
+        "r1b1kbnr/p2ppppp/2nq4/3N4/4P3/5N2/PP1B1PPP/R1Q1KB1R b KQkq - 5 9",
+        "r1b1k2r/1pp4p/5qp1/pP1pp1B1/3n4/3B1N2/PP3PPP/1R2K1R1 b kq - 1 18",
     };
     const int depth = 6;
     for (const char* fen : fens) {
@@ -237,8 +257,7 @@ TEST(UciSearch, MultiPvLines) {
         for (std::size_t k = 3 * depth - 3; k < lines.size(); k++) {
             auto alone = infos(uci(std::string("position fen ") + fen + "\ngo depth 6 searchmoves " + lines[k].pv[0] + "\n").out);
             ASSERT_FALSE(alone.empty()) << fen;
-            int score = std::stoi(alone.back().score.substr(3));
-            EXPECT_LE(std::abs(score - lines[k].score), 33) << fen << " " << lines[k].pv[0];
+            EXPECT_LE(std::abs(score_value(alone.back().score) - lines[k].score), 33) << fen << " " << lines[k].pv[0];
         }
     }
     // One legal move, then two, with three lines asked for: as many lines a depth as moves.
