@@ -234,6 +234,7 @@ TEST(UciSearch, MultiPvLines) {
         "r3k2r/1p2pp1p/2b1p3/p3q3/2P3p1/PP2B3/4QPPP/1R1R1NK1 w q - 0 20",
         "r2nk2r/pb1p1ppp/4p3/8/1b2nB2/2N1Q3/1P3PPP/2KR1BNR b kq - 3 16",
         "r1b1kbnr/p2ppppp/2nq4/3N4/4P3/5N2/PP1B1PPP/R1Q1KB1R b KQkq - 5 9",
+        "r1bqk2r/pp2bppp/2n1pn2/2pp4/3P4/2PBPN2/PP1N1PPP/R1BQK2R w KQkq - 0 7",
         "r1b1k2r/1pp4p/5qp1/pP1pp1B1/3n4/3B1N2/PP3PPP/1R2K1R1 b kq - 1 18",
     };
     const int depth = 6;
