@@ -325,8 +325,10 @@ clean:
 # and styles with their npm dependencies, pinned by web/package-lock.json, into $(WEB_BUILD)/:
 # a static folder for any file server. `make serve-web` serves it on 127.0.0.1:$(WEB_PORT)
 # (cross-origin isolated, so "Move now" stops a search at once). `make test-web` runs the
-# WebAssembly engine under Node.js against this build's native engine, then plays games on the
-# page in Debian's headless Chromium; its screenshots land in $(WEB_BUILD)/test-artefacts/.
+# WebAssembly engine under Node.js against this build's native engine and the page's own rules
+# (its FEN check against the native engine's), then plays games on the page in Debian's
+# headless Chromium and checks it with axe-core; its screenshots land in
+# $(WEB_BUILD)/test-artefacts/.
 WEB_BUILD ?= build-web
 WEB_PORT ?= 8026
 # Debian's npm only where no npm came with Node.js; the emscripten package brings Node.js.
@@ -363,7 +365,7 @@ test-web-packages:
 
 test-web: test-web-packages web engine
 	ZEMUR_WEB_BUILD=$(abspath $(WEB_BUILD)) ZEMUR_NATIVE_ENGINE=$(abspath $(BUILD))/zemur \
-	  sh -c "node --test web/tests/node_engine.test.mjs && node --test web/tests/browser.test.mjs"
+	  sh -c "node --test web/tests/node_engine.test.mjs web/tests/page_logic.test.mjs && node --test web/tests/browser.test.mjs"
 
 # The build a testing framework's worker runs (OpenBench: `make -j EXE=<name> CXX=<compiler>`
 # in a fresh copy of the sources, with nothing else installed): the engine alone, configured

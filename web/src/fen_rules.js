@@ -92,6 +92,27 @@ function checkEnPassant(text, cells, whiteToMove) {
   return null;
 }
 
+// The placement written back with the fewest digits (as chess.js wants it: "44" is read as
+// eight empty squares by the engine, and not at all by chess.js).
+function writePlacement(cells) {
+  const ranks = [];
+  for (let rank = 7; rank >= 0; rank--) {
+    let text = '';
+    let empty = 0;
+    for (let file = 0; file < 8; file++) {
+      const piece = cells.get(squareName(file, rank));
+      if (!piece) {
+        empty++;
+        continue;
+      }
+      text += (empty || '') + piece;
+      empty = 0;
+    }
+    ranks.push(text + (empty || ''));
+  }
+  return ranks.join('/');
+}
+
 function readCount(text, least) {
   if (!/^\d{1,9}$/.test(text)) return null;
   const value = Number(text);
@@ -108,7 +129,8 @@ function waitingKingAttacked(fen, cells, whiteToMove) {
 }
 
 // text: a FEN of four or six fields. Returns {fen} (six fields, castling as KQkq) when the
-// engine will take it, else {error}: the engine's reason.
+// engine will take it, else {error}: the engine's reason. The FEN returned is the one chess.js
+// reads the same position from: placement and castling rewritten, counters added.
 export function checkFen(text) {
   const fields = text.trim().split(/\s+/).filter(Boolean);
   if (fields.length > 6) return { error: 'more than six fields' };
@@ -132,7 +154,7 @@ export function checkFen(text) {
     moveNumber = readCount(fields[5], 1);
     if (moveNumber === null) return { error: 'the move number is not a number from 1 to 100000' };
   }
-  const fen = [fields[0], fields[1], castling.castling, fields[3], halfMoves, moveNumber].join(' ');
+  const fen = [writePlacement(cells), fields[1], castling.castling, fields[3], halfMoves, moveNumber].join(' ');
   if (waitingKingAttacked(fen, cells, whiteToMove)) return { error: 'the side not to move is in check' };
   return { fen };
 }
