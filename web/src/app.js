@@ -621,7 +621,10 @@ $('level').addEventListener('change', () => {
 });
 $('set-fen').addEventListener('click', setUpFen);
 $('fen').addEventListener('keydown', (event) => {
-  if (event.key === 'Enter') setUpFen();
+  if (event.key !== 'Enter') return;
+  // Kept from the question's button, which takes the focus before the key is done.
+  event.preventDefault();
+  setUpFen();
 });
 $('copy-pgn').addEventListener('click', async () => {
   $('pgn').select();

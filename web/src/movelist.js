@@ -4,6 +4,7 @@
 export function createMoveList(root, onView) {
   let count = 0;
   let shown = 0;
+  root.tabIndex = -1;
 
   root.addEventListener('click', (event) => {
     const button = event.target.closest('button[data-ply]');
@@ -15,13 +16,12 @@ export function createMoveList(root, onView) {
     event.preventDefault();
     const ply = Math.max(0, Math.min(count, keys[event.key]));
     onView(ply);
-    const button = root.querySelector(`button[data-ply="${ply}"]`);
-    (button || root).focus();
   });
 
   // sans: the moves; firstNumber and whiteFirst: the first move's number and side; ply: the
   // number of moves the board shows.
   function render(sans, firstNumber, whiteFirst, ply) {
+    const hadFocus = root.contains(document.activeElement);
     count = sans.length;
     shown = ply;
     const items = [];
@@ -47,6 +47,8 @@ export function createMoveList(root, onView) {
     }
     // Spaces between the items, so that the list reads (and copies) as a line of text.
     root.replaceChildren(...items.flatMap((item, i) => (i ? [' ', item] : [item])));
+    // The focus stays in the list, on the move shown (on the list itself at the start).
+    if (hadFocus) (root.querySelector(`button[data-ply="${ply}"]`) || root).focus();
   }
   return { render };
 }

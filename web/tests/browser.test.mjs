@@ -1,12 +1,16 @@
 // web/tests/browser.test.mjs: the page in Debian's headless Chromium, driven by playwright-core
-// through clicks and drags on its squares, checked against the rules library: whole games
-// against the engine, "Move now", take back, positions from FEN, new games, a clock game and
-// the page served without cross-origin isolation. Every page must write nothing to the
-// console's error channel. Screenshots go to <build>/test-artefacts/.
+// through clicks and drags on its squares and by the keyboard alone, checked against the rules
+// library: whole games against the engine (one against its lowest level), "Move now", take
+// back, positions from FEN and refused ones, new games, a clock game, the move list, the
+// analysis board, draws and resignations, a reload, the page served without cross-origin
+// isolation, the layouts of a desktop and of a phone both ways, and axe-core's accessibility
+// rules. Every page must write nothing to the console's error channel. Screenshots go to
+// <build>/test-artefacts/.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn, execFileSync } from 'node:child_process';
-import { mkdirSync } from 'node:fs';
+import { mkdirSync, readFileSync } from 'node:fs';
+import { createRequire } from 'node:module';
 import { join, resolve } from 'node:path';
 import { Chess } from 'chess.js';
 import { chromium } from 'playwright-core';
@@ -191,16 +195,25 @@ async function waitForMoves(page, count, timeout = 30000) {
   );
 }
 
+// The page asks before it throws away a game in progress: yes.
+async function confirmIfAsked(page) {
+  if (await page.isVisible('#confirm')) await page.click('#confirm-yes');
+}
+
 async function newGame(page, colour, time) {
   await page.selectOption('#colour', colour);
+  await confirmIfAsked(page);
   await page.selectOption('#time', time);
+  await confirmIfAsked(page);
   await page.click('#new');
+  await confirmIfAsked(page);
 }
 
 async function setFen(page, fen) {
   await page.evaluate(() => (document.getElementById('fen').closest('details').open = true));
   await page.fill('#fen', fen);
   await page.click('#set-fen');
+  await confirmIfAsked(page);
 }
 
 // Plays one game: the person's moves drawn from the legal ones, every engine move checked.
@@ -410,7 +423,18 @@ test('a new game, a board flipped, a game as Black, a clock game, and a phone\'s
     await newGame(page, 'w', '100');
     await personMove(page, { from: 'e2', to: 'e4' }, false);
     await waitForMoves(page, 1);
+    // A game in progress is thrown away only once the person says so.
+    const played = await pageMoves(page);
     await page.click('#new');
+    assert.equal(await page.isVisible('#confirm'), true, 'New game asks first');
+    await page.click('#confirm-no');
+    assert.deepEqual(await pageMoves(page), played, 'the game kept');
+    await page.selectOption('#colour', 'b');
+    await page.click('#confirm-no');
+    assert.equal(await page.inputValue('#colour'), 'w', 'the colour put back with the game kept');
+    assert.deepEqual(await pageMoves(page), played);
+    await page.click('#new');
+    await page.click('#confirm-yes');
     await checkPage(page, new Chess(), 'new game');
     // Each player has a light square at the right-hand corner.
     const colours = await page.evaluate(() =>
@@ -434,7 +458,7 @@ test('a new game, a board flipped, a game as Black, a clock game, and a phone\'s
 
     // A clock game: the engine gets the clocks and answers.
     await newGame(page, 'w', '3+2');
-    assert.equal(await page.isVisible('#clocks'), true);
+    assert.equal(await page.isVisible('#clock-white'), true);
     assert.match(await page.textContent('#clock-white'), /^White [0-3]:\d\d$/);
     const game = new Chess();
     for (const move of [{ from: 'd2', to: 'd4' }, { from: 'c2', to: 'c4' }]) {
@@ -473,4 +497,487 @@ test('served without cross-origin isolation, the engine still plays', async () =
       await checkPage(page, chess, `plain page, ply ${chess.history().length}`);
     }
   });
+});
+
+// The page's side of its talk with the engine ('> ' sent, '< ' received), the latest last.
+async function engineLog(page) {
+  return page.evaluate(() => [...globalThis.zemurEngineLog]);
+}
+
+// The square the keyboard is on.
+async function focusedSquare(page) {
+  return page.evaluate(() => document.activeElement && document.activeElement.dataset.square);
+}
+
+// Moves the keyboard's square to `square` with the arrow keys (the board shows White below
+// unless whiteBelow is false), then presses Enter.
+async function keyTo(page, square, whiteBelow = true) {
+  const from = await focusedSquare(page);
+  assert.ok(from, 'a square has the focus');
+  const files = square.charCodeAt(0) - from.charCodeAt(0);
+  const ranks = Number(square[1]) - Number(from[1]);
+  const right = whiteBelow ? files : -files;
+  const up = whiteBelow ? ranks : -ranks;
+  for (let i = 0; i < Math.abs(right); i++) await page.keyboard.press(right > 0 ? 'ArrowRight' : 'ArrowLeft');
+  for (let i = 0; i < Math.abs(up); i++) await page.keyboard.press(up > 0 ? 'ArrowUp' : 'ArrowDown');
+  assert.equal(await focusedSquare(page), square);
+  await page.keyboard.press('Enter');
+}
+
+async function keyMove(page, move, whiteBelow = true) {
+  await keyTo(page, move.from, whiteBelow);
+  assert.match(await page.getAttribute(`[data-square="${move.from}"]`, 'aria-label'), /, picked up$/);
+  await keyTo(page, move.to, whiteBelow);
+}
+
+async function waitForStatus(page, pattern) {
+  await page.waitForFunction((source) => new RegExp(source).test(document.getElementById('status').textContent), pattern.source);
+}
+
+test('a short game by keyboard alone: squares named, moves announced, a promotion and a mate', async () => {
+  await withPage(isolatedUrl, async (page) => {
+    assert.equal(await page.locator('#board [role="grid"] [role="row"] [role="gridcell"]').count(), 64);
+    assert.equal(await page.locator('#board [role="gridcell"][tabindex="0"]').count(), 1, 'one square in the tab order');
+    await page.keyboard.press('Tab');  // the header has no control: the first Tab stop is the board
+    assert.equal(await focusedSquare(page), 'e2');
+    assert.equal(await page.getAttribute('[data-square="e2"]', 'aria-label'), 'e2, white pawn');
+    assert.equal(await page.getAttribute('[data-square="e4"]', 'aria-label'), 'e4, empty');
+    await keyTo(page, 'e2');
+    assert.equal(await page.getAttribute('[data-square="e4"]', 'aria-label'), 'e4, empty, the picked piece can go here');
+    await page.keyboard.press('Escape');
+    assert.equal(await page.locator('.square.selected').count(), 0, 'Escape puts the piece back');
+    await keyMove(page, { from: 'e2', to: 'e4' });
+    await waitForMoves(page, 1);
+    const chess = new Chess();
+    chess.move('e4');
+    const reply = chess.move((await pageMoves(page))[1]);
+    await checkPage(page, chess, 'after the engine\'s reply');
+    assert.match(await page.textContent('#announce'), new RegExp(`^Zemur plays \\w+ from ${reply.from} to ${reply.to}`));
+
+    // A position typed in, the question answered from the keyboard, a promotion chosen there.
+    await page.locator('#fen').evaluate((input) => (input.closest('details').open = true));
+    await page.locator('#fen').focus();
+    await page.keyboard.type('8/P6p/8/8/8/8/7k/K7 w - - 0 1');
+    await page.keyboard.press('Enter');
+    assert.equal(await page.isVisible('#confirm'), true);
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'confirm-no', 'the safe answer has the focus');
+    await page.keyboard.press('Tab');
+    await page.keyboard.press('Enter');
+    await checkPage(page, new Chess('8/P6p/8/8/8/8/7k/K7 w - - 0 1'), 'the position set up');
+    await page.locator('#board [role="gridcell"][tabindex="0"]').focus();
+    await keyMove(page, { from: 'a7', to: 'a8' });
+    assert.equal(await page.evaluate(() => document.activeElement.dataset.promotion), 'q', 'the chooser has the focus');
+    await page.keyboard.press('Enter');
+    await waitForMoves(page, 1);
+    assert.equal((await pageMoves(page))[0], 'a8=Q');
+    assert.equal(await focusedSquare(page), 'a8', 'the focus back on the board');
+
+    // A mate in two, to the end.
+    await page.locator('#fen').focus();
+    await page.keyboard.press('Control+A');
+    await page.keyboard.type('k7/8/2K5/8/8/8/8/7R w - - 0 1');
+    await page.keyboard.press('Enter');
+    await page.keyboard.press('Tab');
+    await page.keyboard.press('Enter');
+    await page.locator('#board [role="gridcell"][tabindex="0"]').focus();
+    await keyMove(page, { from: 'c6', to: 'b6' });
+    await waitForMoves(page, 1);
+    assert.deepEqual(await pageMoves(page), ['Kb6', 'Kb8']);
+    assert.equal(await page.textContent('#announce'), 'Zemur plays king from a8 to b8');
+    await keyMove(page, { from: 'h1', to: 'h8' });
+    await waitForStatus(page, /wins/);
+    assert.equal(await page.textContent('#status'), 'White wins by checkmate');
+    assert.deepEqual(await pageMoves(page), ['Kb6', 'Kb8', 'Rh8#']);
+  });
+});
+
+test('the move list: a move clicked or reached by the arrow keys shows its position; playing from there asks first', async () => {
+  await withPage(isolatedUrl, async (page) => {
+    await newGame(page, 'w', '100');
+    const chess = new Chess();
+    for (const move of [{ from: 'e2', to: 'e4' }, { from: 'g1', to: 'f3' }]) {
+      await personMove(page, move, false);
+      chess.move(move);
+      await waitForMoves(page, chess.history().length);
+      chess.move((await pageMoves(page))[chess.history().length]);
+    }
+    const history = chess.history();
+    const after = (plies) => {
+      const position = new Chess();
+      for (const san of history.slice(0, plies)) position.move(san);
+      return position;
+    };
+    await page.click('#moves button[data-ply="1"]');
+    assert.deepEqual(await pageBoard(page), expectedBoard(after(1)), 'after the first move');
+    assert.equal(await page.getAttribute('#moves button[data-ply="1"]', 'aria-current'), 'step');
+    assert.match(await page.textContent('#viewing'), /after move 1 of 4/);
+    const keys = [['ArrowRight', 2], ['ArrowRight', 3], ['ArrowLeft', 2], ['Home', 0], ['ArrowLeft', 0], ['End', 4], ['ArrowRight', 4]];
+    for (const [key, plies] of keys) {
+      await page.keyboard.press(key);
+      assert.deepEqual(await pageBoard(page), expectedBoard(after(plies)), `${key}: after ${plies} moves`);
+    }
+    assert.equal(await page.textContent('#viewing'), '', 'the game\'s own position');
+    await checkPage(page, chess, 'back at the game\'s position');
+
+    // From the position after two moves: asked, refused, then asked and accepted.
+    await page.click('#moves button[data-ply="2"]');
+    await personMove(page, { from: 'd2', to: 'd4' }, false);
+    assert.match(await page.textContent('#confirm-text'), /The 2 moves after it will be dropped/);
+    await page.click('#confirm-no');
+    assert.deepEqual(await pageMoves(page), history, 'nothing dropped');
+    assert.deepEqual(await pageBoard(page), expectedBoard(after(2)), 'still the position after two moves');
+    await personMove(page, { from: 'd2', to: 'd4' }, true);
+    await page.click('#confirm-yes');
+    const branch = after(2);
+    branch.move('d4');
+    await waitForMoves(page, 3);
+    branch.move((await pageMoves(page))[3]);
+    await checkPage(page, branch, 'played on from the second move');
+  });
+});
+
+test('analysis: the engine thinks without moving, three lines in SAN, the bar and the best move\'s arrow', async () => {
+  await withPage(isolatedUrl, async (page) => {
+    const fen = 'r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R b KQkq - 3 3';
+    await setFen(page, fen);  // the person plays White; Black, the engine's side, is to move
+    const declared = (await engineLog(page)).some((line) => line.startsWith('< option name MultiPV '));
+    const wanted = declared ? 3 : 1;
+    await page.check('#analysis');
+    // Deep enough that a search of 1 s a move would have ended and moved.
+    await page.waitForFunction((n) => document.querySelectorAll('#lines li').length >= n &&
+      Number((/^depth (\d+)/.exec(document.getElementById('thinking').textContent) || [0, 0])[1]) >= 9, wanted);
+    const lines = await page.$$eval('#lines li', (items) => items.map((item) => ({
+      score: item.querySelector('.score').textContent, moves: item.querySelector('.pv').textContent.split(' ') })));
+    assert.equal(lines.length, wanted, 'lines shown (MultiPV declared: ' + declared + ')');
+    const firsts = new Set();
+    for (const line of lines) {
+      assert.match(line.score, /^[+-]?\d+\.\d\d$|^#-?\d+$/);
+      const check = new Chess(fen);
+      for (const san of line.moves) assert.doesNotThrow(() => check.move(san), line.moves.join(' '));
+      firsts.add(line.moves[0]);
+    }
+    assert.equal(firsts.size, lines.length, 'each line starts with its own move');
+    assert.equal(await page.textContent('#moves'), '', 'the engine did not move');
+    assert.equal(await page.textContent('#status'), 'Analysis: Black to move');
+    assert.equal(await page.isVisible('#evalbar'), true);
+    assert.match(await page.getAttribute('#evalbar', 'aria-valuetext'), /^[+-]?\d+\.\d\d for White$|^#-?\d+ for White$/);
+    const best = new Chess(fen).move(lines[0].moves[0]);
+    const arrow = await page.$eval('#board .arrow', (g) => [g.dataset.from, g.dataset.to]);
+    assert.deepEqual(arrow, [best.from, best.to], 'the arrow shows the first line\'s move');
+    assert.ok((await engineLog(page)).includes('> go infinite'));
+    await page.screenshot({ path: join(ARTEFACTS, 'analysis.png') });
+
+    // The person moves for the side to move; the analysis follows the new position.
+    await personMove(page, { from: 'g8', to: 'f6' }, false);
+    const next = new Chess(fen);
+    next.move('Nf6');
+    await page.waitForFunction(() => document.getElementById('status').textContent === 'Analysis: White to move');
+    await page.waitForFunction(() => document.querySelector('#lines li'));
+    const first = await page.$eval('#lines li .pv', (pv) => pv.textContent.split(' '));
+    const replay = new Chess(next.fen());
+    for (const san of first) assert.doesNotThrow(() => replay.move(san), 'a line of the new position: ' + first.join(' '));
+
+    // Out of analysis, the game goes on: the person's move, then the engine's.
+    await page.uncheck('#analysis');
+    assert.equal(await page.isVisible('#evalbar'), false);
+    assert.equal(await page.locator('#board .arrow').count(), 0);
+    await page.selectOption('#time', '100');
+    await personMove(page, { from: 'f1', to: 'c4' }, false);
+    next.move('Bc4');
+    await waitForMoves(page, 2);
+    next.move((await pageMoves(page))[2]);
+    await checkPage(page, next, 'the game after the analysis');
+  });
+});
+
+test('positions the engine would refuse are refused by the page, and a refusal by the engine is shown as one', async () => {
+  // The page's own check, on both pages.
+  for (const url of [isolatedUrl, plainUrl]) {
+    await withPage(url, async (page) => {
+      for (const fen of ['4k3/8/8/8/8/8/8/K3R3 w - - 0 1', '4k3/8/8/8/8/8/4Q3/4K3 w - - 0 1']) {
+        await setFen(page, fen);
+        assert.equal(await page.textContent('#fen-error'), 'Not a position the engine can play: the side not to move is in check');
+        await checkPage(page, new Chess(), fen + ': the game as it was');
+      }
+      assert.ok(!(await engineLog(page)).some((line) => line.includes('K3R3') || line.includes('4Q3')), 'nothing sent');
+    });
+  }
+  // The engine's refusal: the page's next position is changed on its way to the engine's
+  // worker (the page served without isolation talks to it by messages) into one it refuses.
+  await withPage(plainUrl, async (page) => {
+    await page.evaluate(() => {
+      const post = Worker.prototype.postMessage;
+      Worker.prototype.postMessage = function (message, ...rest) {
+        if (globalThis.refuseNext && message && message.type === 'line' && message.line.startsWith('position ')) {
+          globalThis.refuseNext = false;
+          message = { type: 'line', line: 'position fen 4k3/8/8/8/8/8/8/K3R3 w - - 0 1' };
+        }
+        return post.call(this, message, ...rest);
+      };
+      globalThis.refuseNext = true;
+    });
+    await personMove(page, { from: 'd2', to: 'd4' }, false);
+    await waitForStatus(page, /refused/);
+    assert.equal(await page.textContent('#status'), 'The engine refused this position: bad FEN: the side not to move is in check');
+    assert.deepEqual(await pageMoves(page), ['d4'], 'the answer for the position before is not played');
+    assert.ok((await engineLog(page)).includes('< info string position refused: bad FEN: the side not to move is in check'));
+    // Taking the move back leaves the refusal behind.
+    await page.click('#takeback');
+    await checkPage(page, new Chess(), 'taken back');
+  });
+});
+
+test('without cross-origin isolation, Take back and New game during a long think leave the board usable at once', async () => {
+  await withPage(plainUrl, async (page) => {
+    assert.equal(await page.evaluate(() => crossOriginIsolated), false);
+    const fen = 'r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3';
+    await page.selectOption('#time', '10000');
+    for (const action of ['takeback', 'new']) {
+      await setFen(page, fen);
+      const chess = new Chess(fen);
+      await personMove(page, { from: 'd2', to: 'd4' }, false);
+      await page.waitForFunction(() => /^depth \d+/.test(document.getElementById('thinking').textContent));
+      const clicked = Date.now();
+      await page.click('#' + action);
+      await confirmIfAsked(page);
+      if (action === 'new') chess.reset();
+      await checkPage(page, chess, action + ' during the search');
+      assert.equal(await page.textContent('#thinking'), '', 'the dropped search\'s line is gone');
+      // The person's next move is taken at once, and the engine, fresh, answers it.
+      const move = action === 'new' ? { from: 'e2', to: 'e4' } : { from: 'f1', to: 'c4' };
+      await personMove(page, move, false);
+      chess.move(move);
+      await page.waitForFunction((n) => document.querySelectorAll('#moves button').length >= n, 1);
+      const taken = Date.now() - clicked;
+      assert.ok(taken < 1000, `${action}: the next move was on the board ${taken} ms after the click`);
+      await checkPage(page, chess, action + ': the person\'s move');
+      await page.selectOption('#time', '100');
+      await waitForMoves(page, 1);
+      chess.move((await pageMoves(page))[1]);
+      await checkPage(page, chess, action + ': the engine\'s answer');
+      await page.selectOption('#time', '10000');
+    }
+  });
+});
+
+test('a reload keeps the game, its settings, the board\'s side and the clocks; the clocks follow the board', async () => {
+  await withPage(isolatedUrl, async (page) => {
+    const setup = (await engineLog(page)).filter((line) => line.startsWith('> '));
+    assert.deepEqual(setup.slice(0, 3), ['> uci', '> setoption name Hash value 32', '> isready']);
+    await newGame(page, 'b', '5+3');
+    await waitForMoves(page, 0);
+    const chess = new Chess();
+    chess.move((await pageMoves(page))[0]);
+    await personMove(page, { from: 'e7', to: 'e5' }, false);
+    chess.move('e5');
+    await waitForMoves(page, 2);
+    chess.move((await pageMoves(page))[2]);
+    // Black below: Black's clock under the board, White's above it; flipped, the other way.
+    assert.equal(await page.$eval('#clock-black', (c) => c.parentElement.id), 'clock-bottom');
+    await page.click('#flip');
+    assert.equal(await page.$eval('#clock-black', (c) => c.parentElement.id), 'clock-top');
+    const before = await page.textContent('#clock-black');
+    await page.reload();
+    await page.waitForFunction(() => /to move/.test(document.getElementById('status').textContent));
+    await checkPage(page, chess, 'after the reload');
+    assert.equal(await page.inputValue('#colour'), 'b');
+    assert.equal(await page.inputValue('#time'), '5+3');
+    assert.equal(await page.$eval('#clock-black', (c) => c.parentElement.id), 'clock-top', 'still flipped');
+    assert.equal(await page.textContent('#clock-black'), before, 'Black\'s clock, stopped while the page was away');
+    assert.ok((await squareCentre(page, 'a1')).y < (await squareCentre(page, 'a8')).y);
+    // And the game goes on.
+    await personMove(page, { from: 'b8', to: 'c6' }, false);
+    chess.move('Nc6');
+    await waitForMoves(page, 4);
+    chess.move((await pageMoves(page))[4]);
+    await checkPage(page, chess, 'played on after the reload');
+  });
+});
+
+test('a draw offered: accepted when the engine stands lost, declined when it stands well; a resignation', async () => {
+  await withPage(isolatedUrl, async (page) => {
+    await newGame(page, 'w', '100');
+    // Before the engine has judged anything, it declines.
+    await personMove(page, { from: 'e2', to: 'e4' }, false);
+    await waitForMoves(page, 1);
+    const cases = [
+      ['k7/8/8/8/8/8/8/3QQ1K1 w - - 0 1', { from: 'g1', to: 'g2' }, true],
+      ['3qq1k1/8/8/8/8/8/8/K7 w - - 0 1', { from: 'a1', to: 'b2' }, false],
+    ];
+    for (const [fen, move, accepts] of cases) {
+      await setFen(page, fen);
+      await page.click('#draw');
+      assert.equal(await page.textContent('#notice'), 'Zemur declines the draw and plays on', fen + ': before its first move');
+      await personMove(page, move, false);
+      await waitForMoves(page, 1);
+      await page.click('#draw');
+      if (accepts) {
+        assert.equal(await page.textContent('#status'), 'Draw by agreement', fen);
+        assert.match(await page.inputValue('#pgn'), /\[Result "1\/2-1\/2"\][\s\S]* 1\/2-1\/2$/);
+        assert.equal(await page.isDisabled('#draw'), true);
+      } else {
+        assert.equal(await page.textContent('#notice'), 'Zemur declines the draw and plays on', fen);
+        assert.equal(await page.textContent('#status'), 'White to move');
+      }
+    }
+    await page.click('#resign');
+    await page.click('#confirm-no');
+    assert.equal(await page.textContent('#status'), 'White to move', 'resignation called off');
+    await page.click('#resign');
+    await page.click('#confirm-yes');
+    assert.equal(await page.textContent('#status'), 'Black wins by resignation');
+    assert.match(await page.inputValue('#pgn'), /\[Result "0-1"\][\s\S]* 0-1$/);
+  });
+});
+
+const PIECE_VALUES = { p: 1, n: 3, b: 3, r: 5, q: 9, k: 0 };
+
+// The material of side less the other's, and, once it is well ahead, a push of the other king
+// to the edge and of its own king towards it: enough to mate a weak player.
+function scriptScore(chess, side) {
+  let material = 0;
+  const kings = {};
+  for (const row of chess.board()) {
+    for (const piece of row) {
+      if (!piece) continue;
+      material += (piece.color === side ? 1 : -1) * PIECE_VALUES[piece.type];
+      if (piece.type === 'k') kings[piece.color] = [piece.square.charCodeAt(0) - 97, Number(piece.square[1]) - 1];
+    }
+  }
+  if (material < 4) return material;
+  const [fx, fy] = kings[side === 'w' ? 'b' : 'w'];
+  const [ox, oy] = kings[side];
+  const fromCentre = Math.max(Math.abs(fx - 3.5), Math.abs(fy - 3.5));
+  const between = Math.max(Math.abs(fx - ox), Math.abs(fy - oy));
+  return material + 0.1 * fromCentre - 0.05 * between;
+}
+
+// The simple script's move: the best by scriptScore after the opponent's best reply, a mate
+// at once when there is one, and no draw.
+function scriptMove(chess, random) {
+  const side = chess.turn();
+  const judge = (position) => {
+    if (position.isCheckmate()) return position.turn() === side ? -1000 : 1000;
+    if (position.isDraw()) return -50;
+    return scriptScore(position, side);
+  };
+  let best = null;
+  let bestScore = -Infinity;
+  for (const move of chess.moves({ verbose: true })) {
+    chess.move(move);
+    let score = judge(chess);
+    if (!chess.isGameOver()) {
+      score = Infinity;
+      for (const reply of chess.moves({ verbose: true })) {
+        chess.move(reply);
+        score = Math.min(score, judge(chess));
+        chess.undo();
+      }
+    }
+    chess.undo();
+    score += random() * 0.01;
+    if (score > bestScore) {
+      bestScore = score;
+      best = move;
+    }
+  }
+  return best;
+}
+
+test('the levels the engine declares; a game won by a simple script against the lowest one', async (t) => {
+  await withPage(isolatedUrl, async (page) => {
+    const log = await engineLog(page);
+    const elo = log.map((line) => /^< option name UCI_Elo type spin .*min (\d+) max (\d+)/.exec(line)).find(Boolean);
+    const levels = await page.$$eval('#level option', (options) => options.map((o) => [o.value, o.textContent]));
+    assert.deepEqual(levels.at(-1), ['full', 'Full strength']);
+    if (!elo || !log.some((line) => line.startsWith('< option name UCI_LimitStrength '))) {
+      assert.equal(levels.length, 1, 'no level but full strength without UCI_Elo');
+      t.skip('the engine declares no UCI_Elo: full strength only');
+      return;
+    }
+    const lowest = Number(elo[1]);
+    assert.match(levels[0][1], new RegExp(`\\(${lowest}\\)$`));
+    await page.selectOption('#level', levels[0][0]);
+    await newGame(page, 'w', '100');
+    const random = generator(SEED + 3);
+    const chess = new Chess();
+    while (/to move/.test(await page.textContent('#status')) && chess.history().length < 300) {
+      const move = scriptMove(chess, random);
+      await personMove(page, move, false);
+      chess.move(move);
+      await waitForMoves(page, chess.history().length);
+      const shown = await pageMoves(page);
+      if (shown.length > chess.history().length) chess.move(shown.at(-1));
+      if (chess.history().length === 2) {
+        const sent = (await engineLog(page)).filter((line) => line.startsWith('> '));
+        const go = sent.findIndex((line) => line.startsWith('> go '));
+        assert.ok(sent.slice(0, go).includes('> setoption name UCI_LimitStrength value true'));
+        assert.ok(sent.slice(0, go).includes(`> setoption name UCI_Elo value ${lowest}`));
+      }
+    }
+    const status = await page.textContent('#status');
+    console.log(`# the script against ${levels[0][1]}: ${status} after ${chess.history().length} plies`);
+    assert.match(status, /^White wins by (checkmate|resignation)$/);
+    assert.match(await page.inputValue('#pgn'), new RegExp(`\\[Black "Zemur \\(${levels[0][1].replace(/[()]/g, '\\$&')}\\)"\\]`));
+    await page.reload();
+    await page.waitForFunction(() => document.getElementById('level').options.length > 1);
+    assert.equal(await page.inputValue('#level'), levels[0][0], 'the level kept with the game');
+  });
+});
+
+const AXE_SOURCE = readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
+
+// axe-core's findings on the page as it is now: [{id, impact, nodes}].
+async function axeFindings(page) {
+  if (!(await page.evaluate(() => Boolean(globalThis.axe)))) await page.addScriptTag({ content: AXE_SOURCE });
+  return page.evaluate(async () => {
+    const results = await globalThis.axe.run(document, { resultTypes: ['violations'] });
+    return results.violations.map((v) => ({ id: v.id, impact: v.impact, nodes: v.nodes.map((n) => n.target.join(' ')) }));
+  });
+}
+
+const VIEWPORTS = [
+  ['desktop', { width: 1100, height: 800 }],
+  ['phone', { width: 390, height: 844 }],
+  ['phone-landscape', { width: 844, height: 390 }],
+];
+
+test('a desktop and a phone both ways: the board and the status in view, and no serious or critical accessibility finding', async () => {
+  const findings = [];
+  for (const [name, viewport] of VIEWPORTS) {
+    await withPage(isolatedUrl, async (page) => {
+      const check = async (state) => {
+        for (const finding of await axeFindings(page)) findings.push({ state: `${name}, ${state}`, ...finding });
+      };
+      await check('at the start');
+      await newGame(page, 'w', '3+2');
+      await personMove(page, { from: 'e2', to: 'e4' }, false);
+      await waitForMoves(page, 1);
+      await personMove(page, { from: 'd2', to: 'd4' }, false);
+      await waitForMoves(page, 3);
+      await page.click('[data-square="g1"]');  // a piece picked up, its targets marked
+      await check('a clock game');
+      const board = await page.locator('#board').boundingBox();
+      const status = await page.locator('#status').boundingBox();
+      assert.ok(board.x >= 0 && board.x + board.width <= viewport.width, `${name}: the board's width in view`);
+      assert.ok(board.y >= 0 && board.y + board.height <= viewport.height, `${name}: the board's height in view`);
+      assert.ok(status.y + status.height <= viewport.height, `${name}: the status in view`);
+      assert.ok(board.width > 280, `${name}: the board is ${board.width} px wide`);
+      if (name === 'phone-landscape') {
+        const side = await page.locator('.side').boundingBox();
+        assert.ok(side.x >= board.x + board.width, 'the controls beside the board');
+      }
+      await page.screenshot({ path: join(ARTEFACTS, name + '.png'), fullPage: name === 'phone' });
+      await page.check('#analysis');
+      await page.waitForFunction(() => document.querySelector('#lines li'));
+      await check('analysis');
+      if (name === 'phone-landscape') await page.screenshot({ path: join(ARTEFACTS, 'phone-landscape-analysis.png') });
+      await page.click('#new');
+      await check('the question before a new game');
+      await page.click('#confirm-no');
+    }, viewport);
+  }
+  for (const f of findings) console.log(`# axe (${f.state}): ${f.impact} ${f.id} at ${f.nodes.slice(0, 3).join(', ')}`);
+  const serious = findings.filter((f) => f.impact === 'serious' || f.impact === 'critical');
+  assert.deepEqual(serious, [], 'serious or critical findings');
 });
