@@ -320,7 +320,8 @@ export function createBoard(root, options) {
         square.classList.toggle('last-move', Boolean(lastMove) && lastMove.includes(name));
         square.classList.toggle('check', name === check);
       }
-      select(null);
+      // A piece picked up stays so while it may still move (the page redraws on other events).
+      select(selected && options.targets(selected).length > 0 ? selected : null);
     },
     flip() {
       whiteBelow = !whiteBelow;

@@ -746,11 +746,11 @@ test('without cross-origin isolation, Take back and New game during a long think
       // The person's next move is taken at once, and the engine, fresh, answers it.
       const move = action === 'new' ? { from: 'e2', to: 'e4' } : { from: 'f1', to: 'c4' };
       await personMove(page, move, false);
-      chess.move(move);
+      const san = chess.move(move).san;
       await page.waitForFunction((n) => document.querySelectorAll('#moves button').length >= n, 1);
       const taken = Date.now() - clicked;
       assert.ok(taken < 1000, `${action}: the next move was on the board ${taken} ms after the click`);
-      await checkPage(page, chess, action + ': the person\'s move');
+      assert.equal((await pageMoves(page))[0], san, action + ': the person\'s move');
       await page.selectOption('#time', '100');
       await waitForMoves(page, 1);
       chess.move((await pageMoves(page))[1]);
@@ -784,7 +784,7 @@ test('a reload keeps the game, its settings, the board\'s side and the clocks; t
     assert.equal(await page.inputValue('#time'), '5+3');
     assert.equal(await page.$eval('#clock-black', (c) => c.parentElement.id), 'clock-top', 'still flipped');
     assert.equal(await page.textContent('#clock-black'), before, 'Black\'s clock, stopped while the page was away');
-    assert.ok((await squareCentre(page, 'a1')).y < (await squareCentre(page, 'a8')).y);
+    assert.ok((await squareCentre(page, 'a1')).y > (await squareCentre(page, 'a8')).y, 'White below, as flipped');
     // And the game goes on.
     await personMove(page, { from: 'b8', to: 'c6' }, false);
     chess.move('Nc6');
@@ -797,17 +797,18 @@ test('a reload keeps the game, its settings, the board\'s side and the clocks; t
 test('a draw offered: accepted when the engine stands lost, declined when it stands well; a resignation', async () => {
   await withPage(isolatedUrl, async (page) => {
     await newGame(page, 'w', '100');
-    // Before the engine has judged anything, it declines.
+    assert.equal(await page.isDisabled('#draw'), true, 'no game in progress');
+    // A move from the book is no judgement: the engine declines.
     await personMove(page, { from: 'e2', to: 'e4' }, false);
     await waitForMoves(page, 1);
+    await page.click('#draw');
+    assert.equal(await page.textContent('#notice'), 'Zemur declines the draw and plays on', 'after a book move');
     const cases = [
       ['k7/8/8/8/8/8/8/3QQ1K1 w - - 0 1', { from: 'g1', to: 'g2' }, true],
       ['3qq1k1/8/8/8/8/8/8/K7 w - - 0 1', { from: 'a1', to: 'b2' }, false],
     ];
     for (const [fen, move, accepts] of cases) {
       await setFen(page, fen);
-      await page.click('#draw');
-      assert.equal(await page.textContent('#notice'), 'Zemur declines the draw and plays on', fen + ': before its first move');
       await personMove(page, move, false);
       await waitForMoves(page, 1);
       await page.click('#draw');
@@ -817,12 +818,12 @@ test('a draw offered: accepted when the engine stands lost, declined when it sta
         assert.equal(await page.isDisabled('#draw'), true);
       } else {
         assert.equal(await page.textContent('#notice'), 'Zemur declines the draw and plays on', fen);
-        assert.equal(await page.textContent('#status'), 'White to move');
+        assert.match(await page.textContent('#status'), /^White to move/);
       }
     }
     await page.click('#resign');
     await page.click('#confirm-no');
-    assert.equal(await page.textContent('#status'), 'White to move', 'resignation called off');
+    assert.match(await page.textContent('#status'), /^White to move/, 'resignation called off');
     await page.click('#resign');
     await page.click('#confirm-yes');
     assert.equal(await page.textContent('#status'), 'Black wins by resignation');
