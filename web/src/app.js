@@ -84,7 +84,8 @@ function personMayMove() {
   if (analysis) return !shown.isGameOver();
   if (shown.turn() !== game.human) return false;
   if (viewPly !== null) return true;  // from a past position, after asking
-  return !game.result && !game.refused && !(search && search.kind === 'move');
+  // A search being dropped does not hold the person up: the next one waits for its end.
+  return !game.result && !game.refused && !(search && search.kind === 'move' && !search.discard);
 }
 
 function uciText(move) {

@@ -4,7 +4,8 @@
 // back, positions from FEN and refused ones, new games, a clock game, the move list, the
 // analysis board, draws and resignations, a reload, the page served without cross-origin
 // isolation, the layouts of a desktop and of a phone both ways, and axe-core's accessibility
-// rules. Every page must write nothing to the console's error channel. Screenshots go to
+// rules; and, against a scripted stand-in for the engine, the levels and MultiPV lines of an
+// engine that declares them. Every page must write nothing to the console's error channel. Screenshots go to
 // <build>/test-artefacts/.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
@@ -981,4 +982,45 @@ test('a desktop and a phone both ways: the board and the status in view, and no 
   for (const f of findings) console.log(`# axe (${f.state}): ${f.impact} ${f.id} at ${f.nodes.slice(0, 3).join(', ')}`);
   const serious = findings.filter((f) => f.impact === 'serious' || f.impact === 'critical');
   assert.deepEqual(serious, [], 'serious or critical findings');
+});
+
+test('with an engine that declares levels and MultiPV (a scripted one): the lines, the bar and the level\'s options', async () => {
+  await withPage(plainUrl, async (page) => {
+    await page.route('**/engine-worker.js', (route) =>
+      route.fulfill({ path: resolve('web/tests/scripted_worker.js'), contentType: 'text/javascript' }));
+    await page.reload();
+    await page.waitForFunction(() => document.getElementById('level').options.length > 1);
+    const levels = await page.$$eval('#level option', (options) => options.map((o) => o.textContent));
+    assert.deepEqual(levels, ['Beginner (800)', 'Casual (1240)', 'Club (1680)', 'Strong (2120)', 'Expert (2560)', 'Full strength']);
+
+    await page.check('#analysis');
+    await page.waitForFunction(() => document.querySelectorAll('#lines li').length === 3);
+    const lines = await page.$$eval('#lines li', (items) => items.map((item) => item.textContent));
+    assert.deepEqual(lines, ['+0.31 e4 e5 Nf3', '+0.24 d4 d5', '-0.05 Nf3 Nf6']);
+    assert.equal(await page.getAttribute('#evalbar', 'aria-valuetext'), '+0.31 for White');
+    assert.deepEqual(await page.$eval('#board .arrow', (g) => [g.dataset.from, g.dataset.to]), ['e2', 'e4']);
+    await page.screenshot({ path: join(ARTEFACTS, 'analysis-three-lines.png') });
+    let sent = (await engineLog(page)).filter((line) => line.startsWith('> '));
+    const analysing = sent.indexOf('> go infinite');
+    assert.ok(sent.slice(0, analysing).includes('> setoption name MultiPV value 3'));
+    assert.ok(sent.slice(0, analysing).includes('> setoption name UCI_LimitStrength value false'), 'analysis at full strength');
+    await page.uncheck('#analysis');
+
+    // The lowest level: set before the engine's search, with one line again.
+    await page.selectOption('#level', 'beginner');
+    await personMove(page, { from: 'e2', to: 'e4' }, false);
+    await waitForMoves(page, 1);
+    assert.deepEqual(await pageMoves(page), ['e4', 'e5']);
+    sent = (await engineLog(page)).filter((line) => line.startsWith('> '));
+    const playing = sent.findLastIndex((line) => line.startsWith('> go movetime'));
+    const before = sent.slice(sent.lastIndexOf('> go infinite') + 1, playing);
+    for (const line of ['> setoption name UCI_LimitStrength value true', '> setoption name UCI_Elo value 800',
+                        '> setoption name Skill Level value 20', '> setoption name MultiPV value 1'])
+      assert.ok(before.includes(line), line + ' before the search: ' + before.join(' | '));
+    assert.match(await page.inputValue('#pgn'), /\[Black "Zemur \(Beginner \(800\)\)"\]/);
+    await page.reload();
+    await page.waitForFunction(() => document.getElementById('level').options.length > 1);
+    assert.equal(await page.inputValue('#level'), 'beginner', 'the level kept with the game');
+    assert.deepEqual(await pageMoves(page), ['e4', 'e5']);
+  });
 });
