@@ -276,7 +276,8 @@ function noteEngineScore(score) {
 }
 
 function noteInfo(running, info) {
-  if (info.multipv === 1 && info.score) running.score = info.score;
+  if (!info.score || info.pv.length === 0) return;  // a progress report, no line
+  if (info.multipv === 1) running.score = info.score;
   if (running.kind === 'move') {
     if (info.multipv === 1) showThinking(info, running.fen);
     return;

@@ -334,9 +334,11 @@ test('take back: after the engine\'s reply, and while it thinks', async () => {
     chess.load(fen);
     await personMove(page, { from: 'd2', to: 'd4' }, false);
     await page.waitForFunction(() => !document.getElementById('stop').disabled);
+    await page.waitForFunction(() => /^depth \d+/.test(document.getElementById('thinking').textContent));
     await page.click('#takeback');
     await page.waitForFunction(() => document.getElementById('stop').disabled);
     await checkPage(page, chess, 'after taking back during the search');
+    assert.equal(await page.textContent('#thinking'), '', 'the dropped search\'s line is gone');
     assert.equal(await page.textContent('#status'), 'White to move');
   });
 });
@@ -545,6 +547,7 @@ test('a short game by keyboard alone: squares named, moves announced, a promotio
     assert.equal(await page.getAttribute('[data-square="e4"]', 'aria-label'), 'e4, empty');
     await keyTo(page, 'e2');
     assert.equal(await page.getAttribute('[data-square="e4"]', 'aria-label'), 'e4, empty, the picked piece can go here');
+    await page.screenshot({ path: join(ARTEFACTS, 'keyboard.png') });
     await page.keyboard.press('Escape');
     assert.equal(await page.locator('.square.selected').count(), 0, 'Escape puts the piece back');
     await keyMove(page, { from: 'e2', to: 'e4' });
@@ -973,7 +976,7 @@ test('a desktop and a phone both ways: the board and the status in view, and no 
       await page.check('#analysis');
       await page.waitForFunction(() => document.querySelector('#lines li'));
       await check('analysis');
-      if (name === 'phone-landscape') await page.screenshot({ path: join(ARTEFACTS, 'phone-landscape-analysis.png') });
+      await page.screenshot({ path: join(ARTEFACTS, name + '-analysis.png'), fullPage: name === 'phone' });
       await page.click('#new');
       await check('the question before a new game');
       await page.click('#confirm-no');

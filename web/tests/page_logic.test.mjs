@@ -1,7 +1,7 @@
 // web/tests/page_logic.test.mjs: the page's own rules, under Node.js: its FEN check agrees
 // with the native engine's on what it refuses and why, its levels follow the range the engine
-// declares, a refused position's answer is never taken for a move, and the analysis's scores
-// and the spoken moves read as a person expects.
+// declares, a refused position's answer is never taken for a move, the analysis's scores and
+// the spoken moves read as a person expects, and the clocks charge and add as they should.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { resolve } from 'node:path';
@@ -11,6 +11,7 @@ import { levelsFor, parseOption, FULL_STRENGTH } from '../src/levels.js';
 import { parseInfo, readSearchLine } from '../src/engine.js';
 import { whiteScore, whiteShare, scoreText, sanLine } from '../src/analysis.js';
 import { spokenMove } from '../src/speech.js';
+import { createClocks, startClock, chargeClock, timeLeft, clockText } from '../src/clocks.js';
 import { startEngine } from './engine_process.mjs';
 
 const NATIVE_ENGINE = resolve(process.env.ZEMUR_NATIVE_ENGINE || 'build/zemur');
@@ -181,4 +182,23 @@ test('moves in words, as a screen reader says them', () => {
     ['6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1', 'Ra8#', 'rook from a1 to a8, checkmate'],
   ];
   for (const [fen, san, words] of cases) assert.equal(spokenMove(new Chess(fen).move(san)), words, san);
+});
+
+test('clocks: the mover is charged its time and given the increment; a clock at zero has lost', () => {
+  const clocks = createClocks(3, 2);
+  assert.deepEqual([clocks.w, clocks.b, clocks.increment], [180000, 180000, 2000]);
+  assert.equal(chargeClock(clocks, 'w', true), true, 'a stopped clock charges nothing');
+  assert.equal(clocks.w, 180000);
+  startClock(clocks);
+  assert.ok(timeLeft(clocks, 'w', 'w') <= 180000 && timeLeft(clocks, 'b', 'w') === 180000, 'only the side to move runs');
+  assert.equal(chargeClock(clocks, 'w', true), true);
+  assert.ok(clocks.w > 180000 && clocks.w <= 182000, 'the increment, less the time taken: ' + clocks.w);
+  startClock(clocks);
+  assert.equal(chargeClock(clocks, 'b', false), true);
+  assert.ok(clocks.b <= 180000, 'no increment without a move');
+  clocks.w = 0.5;
+  clocks.turnStarted = performance.now() - 1;
+  assert.equal(chargeClock(clocks, 'w', true), false, 'out of time');
+  assert.equal(clocks.w, 0);
+  assert.deepEqual([59000, 60000, 61000, 1, 0, -5].map(clockText), ['0:59', '1:00', '1:01', '0:01', '0:00', '0:00']);
 });
