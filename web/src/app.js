@@ -221,6 +221,9 @@ function think() {
 function dropSearch() {
   if (!search) return;
   document.body.classList.remove('engine-thinking');
+  // What it showed was of a position the board no longer shows.
+  showLines([]);
+  $('thinking').textContent = '';
   if (engine.canStop) {
     if (!search.discard) engine.send('stop');
     search.discard = true;
