@@ -836,51 +836,103 @@ test('a draw offered: accepted when the engine stands lost, declined when it sta
 });
 
 const PIECE_VALUES = { p: 1, n: 3, b: 3, r: 5, q: 9, k: 0 };
+const SCRIPT_DEPTH = 2;
+const SCRIPT_CAPTURE_DEPTH = 4;
+const MATE = 1000;
+const AVOIDED_DRAW = 5;
 
-// The material of side less the other's, and, once it is well ahead, a push of the other king
-// to the edge and of its own king towards it: enough to mate a weak player.
-function scriptScore(chess, side) {
-  let material = 0;
-  const kings = {};
+// A piece's worth where it stands, beyond its material, from its own side: knights and
+// bishops towards the centre, pawns forward (the centre ones more), the king at home while
+// the queens are on.
+function placeBonus(piece, file, rank, queensOn) {
+  const forward = piece.color === 'w' ? rank : 7 - rank;
+  const fromCentre = Math.max(Math.abs(file - 3.5), Math.abs(rank - 3.5));
+  if (piece.type === 'n' || piece.type === 'b') return 0.1 * (3.5 - fromCentre);
+  if (piece.type === 'p') return 0.04 * forward * (file >= 2 && file <= 5 ? 1.5 : 1);
+  if (piece.type === 'k' && queensOn) return -0.15 * forward;
+  return 0;
+}
+
+// White's score: material and placing, and, once a side is well ahead, a push of the other
+// king to the edge and of its own king towards it: enough to mate a weak player.
+function scriptScore(chess) {
+  const pieces = [];
+  let queens = 0;
   for (const row of chess.board()) {
     for (const piece of row) {
       if (!piece) continue;
-      material += (piece.color === side ? 1 : -1) * PIECE_VALUES[piece.type];
-      if (piece.type === 'k') kings[piece.color] = [piece.square.charCodeAt(0) - 97, Number(piece.square[1]) - 1];
+      pieces.push(piece);
+      if (piece.type === 'q') queens++;
     }
   }
-  if (material < 4) return material;
-  const [fx, fy] = kings[side === 'w' ? 'b' : 'w'];
-  const [ox, oy] = kings[side];
+  let material = 0;
+  let placing = 0;
+  const kings = {};
+  for (const piece of pieces) {
+    const sign = piece.color === 'w' ? 1 : -1;
+    const file = piece.square.charCodeAt(0) - 97;
+    const rank = Number(piece.square[1]) - 1;
+    material += sign * PIECE_VALUES[piece.type];
+    placing += sign * placeBonus(piece, file, rank, queens > 0);
+    if (piece.type === 'k') kings[piece.color] = [file, rank];
+  }
+  if (Math.abs(material) < 4) return material + placing;
+  const ahead = material > 0 ? 'w' : 'b';
+  const [fx, fy] = kings[ahead === 'w' ? 'b' : 'w'];
+  const [ox, oy] = kings[ahead];
   const fromCentre = Math.max(Math.abs(fx - 3.5), Math.abs(fy - 3.5));
   const between = Math.max(Math.abs(fx - ox), Math.abs(fy - oy));
-  return material + 0.1 * fromCentre - 0.05 * between;
+  return material + placing + Math.sign(material) * (0.1 * fromCentre - 0.05 * between);
 }
 
-// The simple script's move: the best by scriptScore after the opponent's best reply, a mate
-// at once when there is one, and no draw.
+// Captures first, the most valuable victim first.
+function orderedMoves(chess, capturesOnly) {
+  const moves = chess.moves({ verbose: true }).filter((m) => !capturesOnly || m.captured);
+  return moves.sort((a, b) => (PIECE_VALUES[b.captured] || 0) - (PIECE_VALUES[a.captured] || 0));
+}
+
+// The side to move's score after captures only, from its own side.
+function scriptCaptures(chess, alpha, beta, depth) {
+  const standing = (chess.turn() === 'w' ? 1 : -1) * scriptScore(chess);
+  if (standing >= beta || depth === 0) return standing;
+  alpha = Math.max(alpha, standing);
+  for (const move of orderedMoves(chess, true)) {
+    chess.move(move);
+    const score = -scriptCaptures(chess, -beta, -alpha, depth - 1);
+    chess.undo();
+    if (score >= beta) return score;
+    alpha = Math.max(alpha, score);
+  }
+  return alpha;
+}
+
+// A small alpha-beta search from the side to move's side; the script (scriptSide) avoids
+// draws, and mates sooner rather than later.
+function scriptSearch(chess, depth, alpha, beta, scriptSide) {
+  if (chess.isCheckmate()) return -MATE - depth;
+  if (chess.isDraw()) return chess.turn() === scriptSide ? -AVOIDED_DRAW : AVOIDED_DRAW;
+  if (depth === 0) return scriptCaptures(chess, alpha, beta, SCRIPT_CAPTURE_DEPTH);
+  let best = -Infinity;
+  for (const move of orderedMoves(chess, false)) {
+    chess.move(move);
+    const score = -scriptSearch(chess, depth - 1, -beta, -alpha, scriptSide);
+    chess.undo();
+    best = Math.max(best, score);
+    alpha = Math.max(alpha, score);
+    if (alpha >= beta) break;
+  }
+  return best;
+}
+
+// The simple script's move: the best of that search, ties broken at random.
 function scriptMove(chess, random) {
   const side = chess.turn();
-  const judge = (position) => {
-    if (position.isCheckmate()) return position.turn() === side ? -1000 : 1000;
-    if (position.isDraw()) return -50;
-    return scriptScore(position, side);
-  };
   let best = null;
   let bestScore = -Infinity;
-  for (const move of chess.moves({ verbose: true })) {
+  for (const move of orderedMoves(chess, false)) {
     chess.move(move);
-    let score = judge(chess);
-    if (!chess.isGameOver()) {
-      score = Infinity;
-      for (const reply of chess.moves({ verbose: true })) {
-        chess.move(reply);
-        score = Math.min(score, judge(chess));
-        chess.undo();
-      }
-    }
+    const score = -scriptSearch(chess, SCRIPT_DEPTH - 1, -Infinity, Infinity, side) + random() * 0.01;
     chess.undo();
-    score += random() * 0.01;
     if (score > bestScore) {
       bestScore = score;
       best = move;
