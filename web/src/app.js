@@ -417,6 +417,7 @@ function showButtons() {
   $('draw').disabled = !inPlay;
   $('resign').disabled = !inPlay;
   $('evalbar').hidden = !analysis;
+  document.body.classList.toggle('analysing', analysis);
   $('analysis-panel').hidden = !analysis;
 }
 

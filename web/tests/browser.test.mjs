@@ -1028,6 +1028,10 @@ test('a desktop and a phone both ways: the board and the status in view, and no 
       await page.check('#analysis');
       await page.waitForFunction(() => document.querySelector('#lines li'));
       await check('analysis');
+      const bar = await page.locator('#evalbar').boundingBox();
+      const analysed = await page.locator('#board').boundingBox();
+      assert.ok(bar.x >= 0 && analysed.x + analysed.width <= viewport.width, `${name}: the bar and the board in view`);
+      assert.ok(analysed.y + analysed.height <= viewport.height, `${name}: the analysed board's height in view`);
       await page.screenshot({ path: join(ARTEFACTS, name + '-analysis.png'), fullPage: name === 'phone' });
       await page.click('#new');
       await check('the question before a new game');
