@@ -199,10 +199,9 @@ void clear_fen_clocks() {
     baseHalfMoves = 0;
 }
 
-static void write_square(char* out, int sq) {
-    out[0] = char('h' - sq % 8);
-    out[1] = char('1' + sq / 8);
-    out[2] = '\0';
+void write_square(char* out, int square) {
+    out[0] = char('h' - square % 8);
+    out[1] = char('1' + square / 8);
 }
 
 int en_passant_square() {
@@ -214,15 +213,7 @@ int en_passant_square() {
     return -1;
 }
 
-int half_move_clock() {
-    int count = 0;
-    for (int i = undoTop; i >= 0; i--) {
-        const UndoRecord& rec = undoStack[i];
-        if (rec.castle == 0 && (std::abs(rec.piece) == PAWN || rec.didCapture)) return count;
-        count++;
-    }
-    return count + baseHalfMoves;
-}
+int half_move_clock() { return half_move_clock_over(undoTop + 1, baseHalfMoves); }
 
 int write_placement(const int cells[64], char* out) {
     static const char letters[] = "kqbnrp.PRNBQK";
@@ -264,7 +255,7 @@ void write_fen(int side, char out[FEN_TEXT_SIZE]) {
     if (n == before) out[n++] = '-';
     out[n++] = ' ';
     int ep = en_passant_square();
-    char square[3] = "-";
+    char square[3] = "-";  // the terminator at [2] stays
     if (ep >= 0) write_square(square, ep);
     std::snprintf(out + n, std::size_t(FEN_TEXT_SIZE - n), "%s %d %d", square, half_move_clock(),
                   (gamePly - 1) / 2 + 1);

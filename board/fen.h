@@ -39,6 +39,10 @@ void clear_fen_clocks();
 // two squares, or the applied FEN's square while no move has been made since; -1 for none.
 int en_passant_square();
 
+// The name of a square ("e4") in out[0] and out[1], unterminated: the FEN's en-passant field
+// and every move text the engine writes spell squares with it.
+void write_square(char* out, int square);
+
 // Moves since the last capture or pawn move, counted back over the undo stack and on from the
 // applied FEN's clock.
 int half_move_clock();

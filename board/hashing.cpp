@@ -28,8 +28,6 @@ std::uint32_t index_sum() {
     return x;
 }
 
-int hash_index() { return hash_index_of(index_sum()); }
-
 std::uint64_t hash_key() {
     std::uint64_t x = 0;
     for (int sq = 0; sq < 64; sq++) x ^= zobristKeys[code_row(board.currBoard[sq])][sq];

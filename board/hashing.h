@@ -13,16 +13,15 @@ extern std::uint32_t zobristIndexKeys[CODE_ROWS][64];  // one 15-bit draw each
 extern std::uint64_t zobristKeys[CODE_ROWS][64];       // three 15-bit draws at bits 42, 21 and 0
 
 void init_hash_keys();       // seeds the generator with 1, draws the keys, empties the history
-int hash_index();            // transposition-table slot (below 32768)
 std::uint64_t hash_key();    // 64-bit position key
 // Home slot in the position history; side made the last move. make_move finds it from the
 // sum it keeps; this afresh computation stays for the tests that check that sum.
 int history_index(int side);
 
-// The exclusive or of the placement's index keys, from which the two slot numbers above are
-// taken, so that one pass over the board can serve both.
+// The exclusive or of the placement's index keys, from which the history's home slot (above)
+// and the transposition slot (search/transposition.h) are taken, so that one pass over the
+// board can serve both.
 std::uint32_t index_sum();
-inline int hash_index_of(std::uint32_t sum) { return int(sum & 0xFFFFF); }
 // The same placement reached by a white and by a black move gets different home slots:
 // the two sums differ by at most 1023, less than the 2087 slots.
 inline int history_index_of(std::uint32_t sum, int side) {

@@ -121,6 +121,14 @@ static inline void move_piece(int from, int to, int target, int piece, int captu
     board.currBoard[from] = EMPTY;
 }
 
+int half_move_clock_over(int records, int clockBelow) {
+    for (int k = 0; k < records && undoTop - k >= 0; k++) {
+        const UndoRecord& rec = undoStack[undoTop - k];
+        if (rec.castle == 0 && (std::abs(rec.piece) == PAWN || rec.didCapture)) return k;
+    }
+    return clockBelow + records;
+}
+
 int do_move(int from, int to) {
     if (undoTop + 1 >= UNDO_CAPACITY) {
         std::printf("ERROR: move stack full, move %d-%d refused\n", from, to);
@@ -294,66 +302,92 @@ static int changed_squares(int from, int to, int squares[4]) {
     return squares[1] == from ? 1 : 2;
 }
 
-// A square whose code goes from `was` to `now` changes the index sum and the key by its two
-// entries of each key table.
-static void rehash_square(std::uint32_t& sum, std::uint64_t& key, int sq, int was, int now) {
-    sum ^= zobristIndexKeys[code_row(was)][sq] ^ zobristIndexKeys[code_row(now)][sq];
-    key ^= zobristKeys[code_row(was)][sq] ^ zobristKeys[code_row(now)][sq];
+// What a square whose code goes from `was` to `now` changes in a sum of one key table (the
+// index keys or the full keys): its two entries. Every update of the hash values below, the
+// look past a move included, is made of these.
+template <typename Key>
+static inline Key square_change(const Key keys[][64], int sq, int was, int now) {
+    return keys[code_row(was)][sq] ^ keys[code_row(now)][sq];
 }
 
-// The position make_move put on top: its values beside its record, and one more occurrence
-// in the history under its home slot.
-static inline void enter_position(int side, PositionHashes hashes) {
-    hashes.historyHome = history_index_of(hashes.indexSum, side);
-    lastHistoryIndex = hashes.historyHome;
-    lastHashKey = hashes.key;
-    positionHashes[undoTop] = hashes;
-    history_add(hashes.historyHome, hashes.key);
+// The same for an ordinary move's two squares: from empties, and target goes from the
+// captured code to the placed one.
+template <typename Key>
+static inline Key move_change(const Key keys[][64], const LookAhead& move) {
+    return square_change(keys, move.from, move.moved, EMPTY) ^
+           square_change(keys, move.target, move.captured, move.placed);
+}
+
+// The hash values and the piece-square sum of a position.
+struct Sums {
+    std::uint32_t indexSum;
+    std::uint64_t key;
+    int placementSum;
+};
+
+// The sums of the position a move made, changed squares[i] from was[i] to now[i]: from the
+// sums beside the record below (before) where make_move found them, else afresh; the
+// piece-square sum afresh too where the tables changed since.
+static inline Sums sums_after(int before, int changed, const int squares[], const int was[],
+                              const int now[]) {
+    if (before < 0 || !positionHashes[before].known) return {index_sum(), hash_key(), placement_sum()};
+    const PositionHashes& previous = positionHashes[before];
+    Sums sums{previous.indexSum, previous.key, previous.placementSum};
+    for (int i = 0; i < changed; i++) {
+        sums.indexSum ^= square_change(zobristIndexKeys, squares[i], was[i], now[i]);
+        sums.key ^= square_change(zobristKeys, squares[i], was[i], now[i]);
+        sums.placementSum += square_value(now[i], squares[i]) - square_value(was[i], squares[i]);
+    }
+    if (previous.sumVersion != squareTablesVersion) sums.placementSum = placement_sum();
+    return sums;
+}
+
+// Whether a pawn's move from `from` to `target` advances it a rank (the other pawn moves, from
+// outside the generator, do not).
+static inline bool pawn_advances(int pawn, int from, int target) {
+    return pawn == PAWN ? target / 8 > from / 8 : target / 8 < from / 8;
+}
+
+// The position make_move put on top, made by a piece of colour (0 white, 1 black): its sums
+// beside its record, with the run of reversible moves that led to it (none after an
+// irreversible move: a capture or a pawn's advance) and the pawn moves back on the stack
+// (back is 1 for a pawn move that is no advance), both continued from the record below; on an
+// empty stack both counts start here, on a record without hash values they are not known.
+// Then one more occurrence in the history under its home slot.
+static inline void enter_position(int side, int before, const Sums& sums, int colour,
+                                  bool irreversible, int back) {
+    int run, pawnsBack;
+    if (before >= 0 && positionHashes[before].known) {
+        const PositionHashes& previous = positionHashes[before];
+        run = previous.moverColour != colour ? previous.reversibleRun + 1 : UNKNOWN_RUN;
+        pawnsBack = previous.pawnsBack + back;
+    } else if (before < 0) {
+        run = 1;
+        pawnsBack = back;
+    } else {
+        run = pawnsBack = UNKNOWN_RUN;
+    }
+    if (irreversible) run = 0;
+    const int home = history_index_of(sums.indexSum, side);
+    positionHashes[undoTop] = PositionHashes{sums.indexSum, sums.key, true, sums.placementSum,
+                                             squareTablesVersion, run, colour, pawnsBack, home, side};
+    lastHistoryIndex = home;
+    lastHashKey = sums.key;
+    history_add(home, sums.key);
     gamePly++;
 }
 
 // An ordinary move whose squares and codes are known (can_look_ahead holds): the board
 // changes on from and target alone, and the sums with it.
 static inline int make_ordinary(int side, const LookAhead& move) {
-    int before = undoTop;
-    int from = move.from, target = move.target;
-    int moved = move.moved, captured = move.captured, placed = move.placed;
-    move_piece(from, move.to, target, moved, captured, placed, move.to != target);
-    bool pawn = moved == PAWN || moved == -PAWN;
-    bool advance = pawn && (moved == PAWN ? target / 8 > from / 8 : target / 8 < from / 8);
-    int colour = moved > 0 ? 0 : 1;
-    int back = pawn && !advance ? 1 : 0;
-    std::uint32_t sum;
-    std::uint64_t key;
-    int values, run, pawnsBack;
-    if (before >= 0 && positionHashes[before].known) {
-        const PositionHashes& previous = positionHashes[before];
-        sum = previous.indexSum ^ zobristIndexKeys[code_row(moved)][from] ^
-              zobristIndexKeys[code_row(EMPTY)][from] ^
-              zobristIndexKeys[code_row(captured)][target] ^
-              zobristIndexKeys[code_row(placed)][target];
-        key = previous.key ^ zobristKeys[code_row(moved)][from] ^ zobristKeys[code_row(EMPTY)][from] ^
-              zobristKeys[code_row(captured)][target] ^ zobristKeys[code_row(placed)][target];
-        values = previous.sumVersion == squareTablesVersion
-                     ? previous.placementSum + (square_value(EMPTY, from) - square_value(moved, from)) +
-                           (square_value(placed, target) - square_value(captured, target))
-                     : placement_sum();
-        run = previous.moverColour != colour ? previous.reversibleRun + 1 : UNKNOWN_RUN;
-        pawnsBack = previous.pawnsBack + back;
-    } else {
-        sum = index_sum();
-        key = hash_key();
-        values = placement_sum();
-        if (before < 0) {
-            run = 1;
-            pawnsBack = back;
-        } else {
-            run = pawnsBack = UNKNOWN_RUN;
-        }
-    }
-    if (advance || captured != EMPTY) run = 0;
-    enter_position(side, PositionHashes{sum, key, true, values, squareTablesVersion, run, colour,
-                                        pawnsBack, 0, side});
+    const int before = undoTop;
+    const int from = move.from, target = move.target, moved = move.moved;
+    move_piece(from, move.to, target, moved, move.captured, move.placed, move.to != target);
+    const int squares[2] = {from, target}, was[2] = {moved, move.captured}, now[2] = {EMPTY, move.placed};
+    const bool pawn = moved == PAWN || moved == -PAWN;
+    const bool advance = pawn && pawn_advances(moved, from, target);
+    enter_position(side, before, sums_after(before, 2, squares, was, now), moved > 0 ? 0 : 1,
+                   advance || move.captured != EMPTY, pawn && !advance ? 1 : 0);
     return -1;
 }
 
@@ -362,57 +396,22 @@ static inline int make_ordinary(int side, const LookAhead& move) {
 int make_move(int side, int from, int to) {
     // An ordinary move reads its codes off the board once and goes the short way.
     if (can_look_ahead(from, to)) return make_ordinary(side, look_ahead(from, to));
-    int before = undoTop;
+    const int before = undoTop;
     int squares[4];
-    int changed = changed_squares(from, to, squares);
-    int oldCodes[4];
+    const int changed = changed_squares(from, to, squares);
+    int oldCodes[4], newCodes[4];
     for (int i = 0; i < changed; i++) oldCodes[i] = board.currBoard[squares[i]];
     do_move(from, to);
     if (undoTop == before) return 0;
-    std::uint32_t sum;
-    std::uint64_t key;
-    int values = 0;
-    const PositionHashes* previous = before >= 0 && positionHashes[before].known
-                                         ? &positionHashes[before] : nullptr;
-    if (previous != nullptr) {
-        sum = previous->indexSum;
-        key = previous->key;
-        values = previous->placementSum;
-        for (int i = 0; i < changed; i++) {
-            int sq = squares[i];
-            int now = board.currBoard[sq], was = oldCodes[i];
-            rehash_square(sum, key, sq, was, now);
-            values += square_value(now, sq) - square_value(was, sq);
-        }
-    } else {
-        sum = index_sum();
-        key = hash_key();
-    }
-    if (previous == nullptr || previous->sumVersion != squareTablesVersion)
-        values = placement_sum();
+    for (int i = 0; i < changed; i++) newCodes[i] = board.currBoard[squares[i]];
     // A capture, and a pawn's advance, count as irreversible; a castling does not (its king
     // and rook may walk back home), nor does a pawn move that is no advance.
-    bool pawn = from != CASTLING && (oldCodes[0] == PAWN || oldCodes[0] == -PAWN);
-    bool advance = pawn && changed == 2 &&
-                   (oldCodes[0] == PAWN ? squares[1] / 8 > from / 8 : squares[1] / 8 < from / 8);
-    bool irreversible = advance || (from != CASTLING && changed == 2 && oldCodes[1] != EMPTY);
-    int colour = from == CASTLING ? (to < BLACK_LONG_CASTLE ? 0 : 1) : oldCodes[0] > 0 ? 0 : 1;
-    // On an empty stack both counts start here; on a record without hash values they are
-    // not known.
-    int back = pawn && !advance ? 1 : 0;
-    int run, pawnsBack;
-    if (previous != nullptr) {
-        run = previous->moverColour != colour ? previous->reversibleRun + 1 : UNKNOWN_RUN;
-        pawnsBack = previous->pawnsBack + back;
-    } else if (before < 0) {
-        run = 1;
-        pawnsBack = back;
-    } else {
-        run = pawnsBack = UNKNOWN_RUN;
-    }
-    if (irreversible) run = 0;
-    enter_position(side, PositionHashes{sum, key, true, values, squareTablesVersion, run, colour,
-                                        pawnsBack, 0, side});
+    const bool pawn = from != CASTLING && (oldCodes[0] == PAWN || oldCodes[0] == -PAWN);
+    const bool advance = pawn && changed == 2 && pawn_advances(oldCodes[0], from, squares[1]);
+    const bool irreversible = advance || (from != CASTLING && changed == 2 && oldCodes[1] != EMPTY);
+    const int colour = from == CASTLING ? (to < BLACK_LONG_CASTLE ? 0 : 1) : oldCodes[0] > 0 ? 0 : 1;
+    enter_position(side, before, sums_after(before, changed, squares, oldCodes, newCodes), colour,
+                   irreversible, pawn && !advance ? 1 : 0);
     return -1;
 }
 
@@ -491,8 +490,7 @@ static bool may_repeat_after(const LookAhead& move) {
 // it stands now; its sums differ from the current ones on the from- and target squares. The
 // home slot comes from the index keys alone, and most home slots are free: only a taken one
 // needs the full key and the probe.
-int history_count_after(const PlacementHashes& now, int side, const LookAhead& move) {
-    int from = move.from, target = move.target;
+int history_count_after(PlacementHashes now, int side, const LookAhead& move) {
     int count = 1;
     if (!may_repeat_after(move)) {
 #ifdef ZEMUR_CHECK_EVALUATION
@@ -500,36 +498,18 @@ int history_count_after(const PlacementHashes& now, int side, const LookAhead& m
 #endif
         return count;
     }
-    std::uint32_t sum = now.indexSum ^ zobristIndexKeys[code_row(move.moved)][from] ^
-                        zobristIndexKeys[code_row(EMPTY)][from] ^ zobristIndexKeys[code_row(move.captured)][target] ^
-                        zobristIndexKeys[code_row(move.placed)][target];
-    int home = history_index_of(sum, side);
-    if (history_may_hold(home)) {
-        std::uint64_t key = now.key ^ zobristKeys[code_row(move.moved)][from] ^ zobristKeys[code_row(EMPTY)][from] ^
-                            zobristKeys[code_row(move.captured)][target] ^
-                            zobristKeys[code_row(move.placed)][target];
-        count = history_count(home, key) + 1;
-    }
+    const int home = history_index_of(now.indexSum ^ move_change(zobristIndexKeys, move), side);
+    if (history_may_hold(home)) count = history_count(home, now.key ^ move_change(zobristKeys, move)) + 1;
 #ifdef ZEMUR_CHECK_EVALUATION
     check_history_count_after(side, move, count);
 #endif
     return count;
 }
 
-int history_count_after(int side, int from, int to) {
-    return history_count_after(current_placement_hashes(), side, look_ahead(from, to));
-}
-
 int current_placement_sum() {
     if (top_hashes_known() && positionHashes[undoTop].sumVersion == squareTablesVersion)
         return positionHashes[undoTop].placementSum;
     return placement_sum();
-}
-
-void current_hashes(int& index, std::uint64_t& key) {
-    PlacementHashes now = current_placement_hashes();
-    index = hash_index_of(now.indexSum);
-    key = now.key;
 }
 
 void unmake_move(int side) {

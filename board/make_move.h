@@ -52,6 +52,12 @@ extern int gamePly;  // half-move counter: make_move adds one, unmake_move takes
 extern int lastHistoryIndex;          // history slot of the position the last make_move made
 extern std::uint64_t lastHashKey;     // and its key
 
+// The half-move clock of the current position, counted over the top `records` records of the
+// undo stack: the moves since the last capture or pawn move among them, or, when none of them
+// was one, records more than clockBelow, the clock of the position below them. A castling is
+// reversible.
+int half_move_clock_over(int records, int clockBelow);
+
 int do_move(int from, int to);  // captured code, 0 for castling, REFUSED_MOVE when refused
 void do_castle(int code);
 void undo_move();
@@ -68,12 +74,11 @@ struct LookAhead;
 // castling, an entry without a moving piece and a full stack take the way above.
 int make_move(int side, const LookAhead& move);
 
-// The hash_index and hash_key of the current position. Under the nesting rule the position
-// is always the one the top record's make_move produced, so the values make_move found
-// then are reused; they are computed afresh where no make_move stands on top. make_move
-// itself takes them from the position before it and the squares the move changed.
-void current_hashes(int& index, std::uint64_t& key);
-// The same two values by the same rule, the index sum whole (board/hashing.h).
+// The index sum (board/hashing.h) and the hash_key of the current position. Under the nesting
+// rule the position is always the one the top record's make_move produced, so the values
+// make_move found then are reused; they are computed afresh where no make_move stands on
+// top. make_move itself takes them from the position before it and the squares the move
+// changed.
 struct PlacementHashes {
     std::uint32_t indexSum;
     std::uint64_t key;
@@ -97,12 +102,11 @@ struct LookAhead {
 };
 inline LookAhead look_ahead(int from, int to);
 
-// What history_count(lastHistoryIndex, lastHashKey) gives right after make_move(side, from,
-// to), found without making the move; only where can_look_ahead holds. A caller testing many
-// moves of one position passes its current_placement_hashes(), read once.
+// What history_count(lastHistoryIndex, lastHashKey) gives right after make_move(side, move),
+// found without making the move; only where can_look_ahead holds. now is the position's
+// current_placement_hashes(), which a caller testing many moves of one position reads once.
 // A position that cannot stand on the line yet is counted once without a look.
-int history_count_after(int side, int from, int to);
-int history_count_after(const PlacementHashes& now, int side, const LookAhead& move);
+int history_count_after(PlacementHashes now, int side, const LookAhead& move);
 
 // Where the position after a move can stand on the line already, in parts: whether the
 // last moves of the line leave room for a repetition when a piece of this colour (0 white,

@@ -119,9 +119,9 @@ static int piece_term(int code, int sq) { return piece_terms_of(code)[sq]; }
 // An ordinary move changes two squares: the from-square empties and the target takes the
 // mover, or the piece it promotes to.
 int evaluate_after(int nodeScore, int side, const LookAhead& move) {
-    int score = nodeScore + piece_term(move.placed, move.target) -
-                piece_term(move.captured, move.target) - piece_term(move.moved, move.from);
-    if (side != 0) score = -score;
+    const int score = score_after_move(nodeScore, side, piece_term(move.moved, move.from),
+                                       piece_term(move.captured, move.target),
+                                       piece_term(move.placed, move.target));
 #ifdef ZEMUR_CHECK_EVALUATION
     int played = evaluate_by_making(side, move.from, move.to);
     if (score != played) {

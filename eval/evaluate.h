@@ -25,3 +25,14 @@ int evaluate_after(int nodeScore, int side, const LookAhead& move);
 // scores many moves of one position reads the rows of its pieces here.
 extern int pieceTerms[CODE_ROWS][64];
 inline const int* piece_terms_of(int code) { return pieceTerms[code_row(code)]; }
+
+// The formula of a move's score without making it, written once: the position's score
+// (evaluate()) with the terms of the piece leaving the from-square and of the piece captured
+// on the target taken off, and the term of the piece arriving there put on, for side.
+// evaluate_after applies it to a move's entry; the search's horizon, which scores a quiet move
+// from the moving piece's row of terms, applies it with nothing captured (whose term is 0).
+// A new evaluation term that depends on more than the placement changes it here.
+inline int score_after_move(int nodeScore, int side, int leaving, int captured, int arriving) {
+    const int score = nodeScore - leaving - captured + arriving;
+    return side != 0 ? -score : score;
+}

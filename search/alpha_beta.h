@@ -1,6 +1,6 @@
 // search/alpha_beta.h: negamax alpha-beta over pseudo-legal moves; an illegal move is refuted
-// by the king capture one ply later. Depth and ply are in tenths of a ply; below the nominal
-// depth only captures are searched on (each raises the limit by 9).
+// by the king capture one ply later. Ply and horizon are in tenths of a ply; from the horizon
+// on only captures are searched on (each moves the horizon on by 9).
 #pragma once
 #include <cstdint>
 
@@ -35,11 +35,23 @@ extern int rootMoveCount;
 
 // The fifty-move rule, applied while fiftyMoveBase is not NO_FIFTY_MOVE_RULE: the half-move
 // clock of the root position. A position FIFTY_MOVE_PLIES reversible plies after the last
-// capture or pawn move is a draw, and the line ends there.
+// capture or pawn move is a draw, and the line ends there. The plies are the line's real
+// ones, the reply search's (score_replies) included.
 constexpr int NO_FIFTY_MOVE_RULE = -1000000;
 constexpr int FIFTY_MOVE_PLIES = 100;
 extern int fiftyMoveBase;
 
-int alpha_beta(int side, int ply, int alpha, int beta, int depth);
+// The score for side of the current position, ply tenths of a ply below the root (the plies of
+// the line are ply / ONE_PLY), within the window (alpha, beta); the horizon is the ply (not
+// the depth left) from which on only captures are searched on. At ply 0 it also sets
+// bestFrom, bestTo and reports the root.
+int alpha_beta(int side, int ply, int alpha, int beta, int horizon);
+// The reply search that move ordering scores a move by at the two top plies (search/ordering):
+// the best score for side among its replies in the current position, each reply a leaf
+// scored as it stands (a capture too), a king capture or a repetition as in alpha_beta;
+// plies is the line's real plies from the root to here (1 or 2), which the fifty-move rule
+// counts. It reports nothing, is not ordered itself, and stores its best reply below the
+// depth of any node of the line.
+int score_replies(int side, int plies);
 void report_root_move(int score, int index, int from, int to, int ply);
 void report_root_result(int chosen, int side, int from, int to);

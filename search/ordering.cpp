@@ -1,5 +1,6 @@
 // search/ordering.cpp: scores every move, then a selection sort. At plies 0 and 10 a move is
-// scored by a one-ply search of the replies; deeper by the static score after it.
+// scored by a one-ply search of the replies (score_replies); deeper by the static score after
+// it.
 #include "search/ordering.h"
 
 #include <cstdlib>
@@ -17,13 +18,7 @@ static constexpr int HASH_MOVE = 900000;  // the hash move's score, below a king
 static constexpr int DROPPED = -HASH_MOVE;  // scores below this leave the list
 static constexpr int LOWEST = -WIDE_OPEN;   // below every real score
 
-// The reply search that scores a move at the two top plies starts at a ply past its depth, so
-// every reply is a leaf scored as it stands: a one-ply look at the replies, which neither
-// reports (ply 0 only) nor is ordered itself (plies below the depth only).
-static constexpr int REPLY_SEARCH_PLY = 200;
-static constexpr int REPLY_SEARCH_DEPTH = 100;
-
-void order_moves(int side, int ply, MoveList& moves, int ttFrom, int ttTo) {
+[[gnu::noinline]] void order_moves(int side, int ply, MoveList& moves, int ttFrom, int ttTo) {
     int scores[MAX_MOVES];
     int remaining = moves.count;
     int bestScore = LOWEST;
@@ -50,9 +45,8 @@ void order_moves(int side, int ply, MoveList& moves, int ttFrom, int ttTo) {
             }
         } else if (ply == 0 || ply == ONE_PLY) {
             make_move(side, from, to);
-            score = in_check(side) ? -KING_CAPTURE
-                                   : -alpha_beta(1 - side, REPLY_SEARCH_PLY, -WIDE_OPEN,
-                                                 WIDE_OPEN, REPLY_SEARCH_DEPTH);
+            // The replies stand one ply below this node.
+            score = in_check(side) ? -KING_CAPTURE : -score_replies(1 - side, ply / ONE_PLY + 1);
             unmake_move(side);
             if (searchAbandoned) return;  // out of time: the caller drops the list
         } else {

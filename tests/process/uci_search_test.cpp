@@ -1,7 +1,8 @@
 // tests/process/uci_search_test.cpp: what a UCI search answers, as a GUI reads it: mate
 // counts against known answers, principal variations that are legal and as long as the depth,
-// searchmoves, the fifty-move rule, the only-move en-passant capture, the hash options, the
-// book's variety, clocks with no time on them and pondering. Timing enters only as structure.
+// searchmoves, the fifty-move rule (and the classic search's reply search under it), the
+// only-move en-passant capture, the hash options, the book's variety, clocks with no time on
+// them and pondering. Timing enters only as structure.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -340,6 +341,25 @@ TEST(UciSearch, StalematesAndRepetitions) {
         if (!c.answers.empty()) EXPECT_EQ(c.answers.count(best), 1u) << c.position << "\n" << run.out;
         EXPECT_EQ(c.never.count(best), 0u) << c.position << "\n" << run.out;
     }
+}
+
+// The classic search orders the moves of its two top plies by a search of their replies,
+// which the fifty-move rule counts by the line's real plies. At go depth 3 no line from this
+// position makes more than three reversible plies in a row (a capture resets the count), so
+// up to a clock of 96 none reaches a hundred and the search is the one at clock 0, node for
+// node; from 97 on a third reversible ply completes the hundred, and the search changes.
+TEST(UciSearch, FiftyMoveRuleCountsTheLinesOwnPlies) {
+    auto nodes_at = [](int clock) {
+        auto run = uci("setoption name Classic Search value true\n"
+                       "position fen r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - " +
+                       std::to_string(clock) + " 4\ngo depth 3\n");
+        auto lines = infos(run.out);
+        EXPECT_FALSE(lines.empty()) << run.out;
+        return lines.empty() ? -1LL : lines.back().nodes;
+    };
+    const long long fresh = nodes_at(0);
+    for (int clock : {78, 79, 80, 96}) EXPECT_EQ(nodes_at(clock), fresh) << "clock " << clock;
+    for (int clock : {97, 99}) EXPECT_NE(nodes_at(clock), fresh) << "clock " << clock;
 }
 
 // Positions whose answer needs no search, or none that goes deep.

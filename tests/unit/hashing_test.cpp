@@ -13,6 +13,7 @@
 #include "frontend/session.h"
 #include "movegen/movelist.h"
 #include "tests/support/board_setup.h"
+#include "tests/support/hash_values.h"
 
 TEST(Random, FirstDrawsWithSeedOne) {
     reset_engine_state();

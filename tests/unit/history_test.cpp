@@ -13,6 +13,7 @@
 #include "board/position.h"
 #include "movegen/movelist.h"
 #include "tests/support/board_setup.h"
+#include "tests/support/hash_values.h"
 
 namespace {
 

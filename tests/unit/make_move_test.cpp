@@ -16,6 +16,7 @@
 #include "frontend/face.h"
 #include "movegen/movelist.h"
 #include "tests/support/board_setup.h"
+#include "tests/support/hash_values.h"
 #include "tests/support/snapshot.h"
 
 namespace {

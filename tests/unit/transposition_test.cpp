@@ -9,6 +9,7 @@
 #include "search/alpha_beta.h"
 #include "search/transposition.h"
 #include "tests/support/board_setup.h"
+#include "tests/support/hash_values.h"
 
 namespace {
 
