@@ -4,16 +4,12 @@
 #include "board/position.h"
 #include "movegen/tables.h"
 
-int promoting;
-
 Bitboard white_pawn_moves(Bitboard p) {
     Bitboard empty = ~board.occupied;
     Bitboard single = (p << 8) & empty;
     Bitboard captures = (((p & notAFile) << 9) | ((p & notHFile) << 7)) & board.b;
     Bitboard twoStep = (single << 8) & empty & rank4Mask;
-    Bitboard result = single | captures | twoStep;
-    if (result & rank8Mask) promoting = 1;
-    return result;
+    return single | captures | twoStep;
 }
 
 Bitboard black_pawn_moves(Bitboard p) {
@@ -21,9 +17,7 @@ Bitboard black_pawn_moves(Bitboard p) {
     Bitboard single = (p >> 8) & empty;
     Bitboard captures = (((p & notHFile) >> 9) | ((p & notAFile) >> 7)) & board.w;
     Bitboard twoStep = (single >> 8) & empty & rank5Mask;
-    Bitboard result = single | captures | twoStep;
-    if (result & rank1Mask) promoting = 1;
-    return result;
+    return single | captures | twoStep;
 }
 
 Bitboard white_pawn_attacks(Bitboard pawns) {

@@ -4,8 +4,6 @@
 #pragma once
 #include "board/bitboard.h"
 
-extern int promoting;  // set to 1 by a pawn move set that reaches the last rank
-
 Bitboard white_pawn_moves(Bitboard pawns);
 Bitboard black_pawn_moves(Bitboard pawns);
 Bitboard white_pawn_attacks(Bitboard pawns);  // capture squares, occupied or not

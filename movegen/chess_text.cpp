@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "board/fen.h"
 #include "movegen/check.h"
 #include "movegen/chess_generator.h"
 #include "movegen/chess_moves.h"
@@ -123,26 +124,17 @@ void write_chess_fen(const ChessPosition& p, char out[CHESS_FEN_SIZE]) {
     int n = write_placement(cells, out);
     char castling[5];
     write_castling(p, castling);
-    char ep[3] = "-";
-    if (p.epSquare != NO_SQUARE) {
-        ep[0] = char('a' + file_of(p.epSquare));
-        ep[1] = char('1' + rank_of(p.epSquare));
-        ep[2] = '\0';
-    }
+    char ep[3] = "-";  // the terminator at [2] stays
+    if (p.epSquare != NO_SQUARE) write_square(ep, p.epSquare);
     std::snprintf(out + n, std::size_t(CHESS_FEN_SIZE - n), " %c %s %s %d %d", p.side == 0 ? 'w' : 'b',
                   castling, ep, p.halfMoves, p.moveNumber);
-}
-
-static void write_square_text(int s, char* out) {
-    out[0] = char('a' + file_of(s));
-    out[1] = char('1' + rank_of(s));
 }
 
 static void write_move(ChessMove m, bool kingMove, char out[6]) {
     int from = move_from(m), to = move_to(m);
     if (move_kind(m) == MOVE_CASTLING && kingMove) to = castling_king_target(from, to);
-    write_square_text(from, out);
-    write_square_text(to, out + 2);
+    write_square(out, from);
+    write_square(out + 2, to);
     out[4] = is_promotion(m) ? " prnbqk"[move_kind(m)] : '\0';
     out[5] = '\0';
 }

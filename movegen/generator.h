@@ -140,17 +140,21 @@ inline Bitboard piece_targets(int side, int kind, int from) {
     return true;
 }
 
-// True when every move of side fits in one list: the most entries each of its pieces can
-// give (a pawn's three promoting targets, four entries each), summed, stay within MAX_MOVES.
-// Only then does a caller that lists none of the moves it examines see the moves a list
-// would hold.
-inline bool moves_always_fit(int side) {
+// The most entries side's list can hold: 12 for a pawn (three targets, promoting four ways),
+// 14 for a rook, 8 for a knight, 13 for a bishop, 27 for a queen, 8 for a king, and the two
+// castlings.
+inline int most_entries(int side) {
     const int sign = side == 0 ? 1 : -1;
-    const int most = 12 * count_bits(*piece_board(sign * PAWN)) + 14 * count_bits(*piece_board(sign * ROOK)) +
-                     8 * count_bits(*piece_board(sign * KNIGHT)) + 13 * count_bits(*piece_board(sign * BISHOP)) +
-                     27 * count_bits(*piece_board(sign * QUEEN)) + 10 * count_bits(*piece_board(sign * KING));
-    return most <= MAX_MOVES;
+    return 12 * count_bits(*piece_board(sign * PAWN)) + 14 * count_bits(*piece_board(sign * ROOK)) +
+           8 * count_bits(*piece_board(sign * KNIGHT)) + 13 * count_bits(*piece_board(sign * BISHOP)) +
+           27 * count_bits(*piece_board(sign * QUEEN)) + 8 * count_bits(*piece_board(sign * KING)) + 2;
 }
+
+// True when every move of side fits in one list. Only then does a caller that lists none of
+// the moves it examines see the moves a list would hold, and only then is the list of the
+// side that may capture a king complete, so that check can be asked of the attack sets
+// (movegen/check).
+inline bool moves_always_fit(int side) { return most_entries(side) <= MAX_MOVES; }
 
 // True when side surely has two moves or more: its pawns' single steps and its knights'
 // moves reach two squares or more between them. False says nothing.

@@ -25,6 +25,7 @@
 #include "movegen/chess_moves.h"
 #include "movegen/chess_perft.h"
 #include "movegen/chess_text.h"
+#include "movegen/move_count.h"
 #include "movegen/movelist.h"
 #include "movegen/tables.h"
 

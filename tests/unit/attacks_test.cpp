@@ -1,5 +1,5 @@
 // tests/unit/attacks_test.cpp: the sliders' attack sets on boards with blockers, the pawns'
-// move and capture sets and the promoting flag.
+// move and capture sets.
 #include <gtest/gtest.h>
 
 #include "board/position.h"
@@ -14,7 +14,6 @@ struct PawnCase {
     const char* placement;
     const char* square;
     Bitboard expected;
-    bool promotes;
 };
 
 }  // namespace
@@ -55,65 +54,47 @@ TEST(Attacks, BishopEdgeCases) {
 
 TEST(Attacks, PawnMoveSets) {
     const PawnCase cases[] = {
-        {"8/8/8/8/8/8/4P3/8", "e2", squares({"e3", "e4"}), false},
-        {"8/8/8/8/4p3/8/4P3/8", "e2", squares({"e3"}), false},          // e4 occupied
-        {"8/8/8/8/4N3/8/4P3/8", "e2", squares({"e3"}), false},          // by either colour
-        {"8/8/8/8/8/4p3/4P3/8", "e2", 0, false},                        // e3 occupied
-        {"8/8/8/8/8/3pnP2/4P3/8", "e2", squares({"d3"}), false},        // own f3 not taken
-        {"8/8/8/8/8/4P3/8/8", "e3", squares({"e4"}), false},            // no push to e5
-        {"8/8/8/8/8/1p5p/P7/8", "a2", squares({"a3", "a4", "b3"}), false},  // not onto h3
-        {"8/8/8/8/8/p5p1/7P/8", "h2", squares({"h3", "h4", "g3"}), false},  // not onto a3
-        {"5r1r/6P1/8/8/8/8/8/8", "g7", squares({"g8", "f8", "h8"}), true},
-        {"r1r5/1P6/8/8/8/8/8/8", "b7", squares({"a8", "b8", "c8"}), true},
-        {"1n6/1P6/8/8/8/8/8/8", "b7", 0, false},
-        {"1n6/P7/8/8/8/8/8/8", "a7", squares({"a8", "b8"}), true},
-        {"8/8/8/3pP3/8/8/8/8", "e5", squares({"e6"}), false},           // no en passant
-        {"8/4p3/8/8/8/8/8/8", "e7", squares({"e6", "e5"}), false},
-        {"8/4p3/4P3/8/8/8/8/8", "e7", 0, false},
-        {"8/4p3/8/4P3/8/8/8/8", "e7", squares({"e6"}), false},
-        {"8/8/8/8/8/8/1p6/R7", "b2", squares({"b1", "a1"}), true},
-        {"8/8/8/8/8/8/p7/1N6", "a2", squares({"a1", "b1"}), true},
-        {"8/8/8/8/8/8/7p/6RN", "h2", squares({"g1"}), true},
-        {"8/p6p/1P4P1/8/8/8/8/8", "a7", squares({"a6", "a5", "b6"}), false},
-        {"8/p6p/1P4P1/8/8/8/8/8", "h7", squares({"h6", "h5", "g6"}), false},
+        {"8/8/8/8/8/8/4P3/8", "e2", squares({"e3", "e4"})},
+        {"8/8/8/8/4p3/8/4P3/8", "e2", squares({"e3"})},          // e4 occupied
+        {"8/8/8/8/4N3/8/4P3/8", "e2", squares({"e3"})},          // by either colour
+        {"8/8/8/8/8/4p3/4P3/8", "e2", 0},                        // e3 occupied
+        {"8/8/8/8/8/3pnP2/4P3/8", "e2", squares({"d3"})},        // own f3 not taken
+        {"8/8/8/8/8/4P3/8/8", "e3", squares({"e4"})},            // no push to e5
+        {"8/8/8/8/8/1p5p/P7/8", "a2", squares({"a3", "a4", "b3"})},  // not onto h3
+        {"8/8/8/8/8/p5p1/7P/8", "h2", squares({"h3", "h4", "g3"})},  // not onto a3
+        {"5r1r/6P1/8/8/8/8/8/8", "g7", squares({"g8", "f8", "h8"})},
+        {"r1r5/1P6/8/8/8/8/8/8", "b7", squares({"a8", "b8", "c8"})},
+        {"1n6/1P6/8/8/8/8/8/8", "b7", 0},
+        {"1n6/P7/8/8/8/8/8/8", "a7", squares({"a8", "b8"})},
+        {"8/8/8/3pP3/8/8/8/8", "e5", squares({"e6"})},           // no en passant
+        {"8/4p3/8/8/8/8/8/8", "e7", squares({"e6", "e5"})},
+        {"8/4p3/4P3/8/8/8/8/8", "e7", 0},
+        {"8/4p3/8/4P3/8/8/8/8", "e7", squares({"e6"})},
+        {"8/8/8/8/8/8/1p6/R7", "b2", squares({"b1", "a1"})},
+        {"8/8/8/8/8/8/p7/1N6", "a2", squares({"a1", "b1"})},
+        {"8/8/8/8/8/8/7p/6RN", "h2", squares({"g1"})},
+        {"8/p6p/1P4P1/8/8/8/8/8", "a7", squares({"a6", "a5", "b6"})},
+        {"8/p6p/1P4P1/8/8/8/8/8", "h7", squares({"h6", "h5", "g6"})},
     };
     for (const auto& c : cases) {
         place_pieces(c.placement);
-        promoting = 0;
         int s = sq(c.square);
         Bitboard got = board.currBoard[s] > 0 ? white_pawn_moves(singleBit[s])
                                               : black_pawn_moves(singleBit[s]);
         EXPECT_EQ(got, c.expected) << c.placement << " " << c.square;
-        EXPECT_EQ(promoting != 0, c.promotes) << c.placement << " " << c.square;
-        if (c.promotes) {
-            EXPECT_EQ(promoting, 1) << c.placement;
-        }
     }
-}
-
-TEST(Attacks, PawnMoveSetsNeverClearPromoting) {
-    place_pieces("8/8/8/8/8/8/4P3/8");
-    promoting = 1;
-    white_pawn_moves(singleBit[sq("e2")]);
-    EXPECT_EQ(promoting, 1);
-    place_pieces("8/4p3/8/8/8/8/8/8");
-    promoting = 1;
-    black_pawn_moves(singleBit[sq("e7")]);
-    EXPECT_EQ(promoting, 1);
 }
 
 TEST(Attacks, PawnAttackSets) {
     reset_engine_state();
     EXPECT_EQ(white_pawn_attacks(board.wP), 0xFF0000u);              // rank 3
     EXPECT_EQ(black_pawn_attacks(board.bP), 0xFF0000000000ull);      // rank 6
-    promoting = 0;
     place_pieces("8/P6P/8/8/8/8/p6p/8");
     EXPECT_EQ(white_pawn_attacks(singleBit[sq("a7")]), squares({"b8"}));
     EXPECT_EQ(white_pawn_attacks(singleBit[sq("h7")]), squares({"g8"}));
     EXPECT_EQ(black_pawn_attacks(singleBit[sq("a2")]), squares({"b1"}));
     EXPECT_EQ(black_pawn_attacks(singleBit[sq("h2")]), squares({"g1"}));
     EXPECT_EQ(white_pawn_attacks(squares({"d4", "e4"})), squares({"c5", "d5", "e5", "f5"}));
-    EXPECT_EQ(promoting, 0) << "the attack sets never touch promoting";
     // Pawns on the last rank shift off the board.
     EXPECT_EQ(white_pawn_attacks(squares({"c8"})), 0u);
     EXPECT_EQ(black_pawn_attacks(squares({"c1"})), 0u);

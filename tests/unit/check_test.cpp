@@ -10,6 +10,7 @@
 #include "board/position.h"
 #include "frontend/face.h"
 #include "movegen/check.h"
+#include "movegen/move_count.h"
 #include "movegen/movelist.h"
 #include "tests/support/board_setup.h"
 #include "tests/support/snapshot.h"
