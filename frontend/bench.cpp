@@ -46,10 +46,6 @@ namespace {
 constexpr int POSITION_COUNT = sizeof benchPositions / sizeof benchPositions[0];
 const BenchPosition* const positions = benchPositions;
 
-// The search's default reporter prints nothing; it is set before any code runs, so this copy
-// is silent whatever the program installs later.
-const SearchReporter silentReports = *searchReporter;
-
 // Plays a line of legal moves; returns the side to move after it, or -1 at the first move
 // that is not legal.
 int play_line(const char* moves) {
@@ -87,7 +83,7 @@ struct Result {
 }  // namespace
 
 bool run_bench(int maxDepth, BenchTotals* totals) {
-    SearchReporter reports = silentReports;
+    SearchReporter reports = silentReporter;
     reports.forced_move = print_forced_move;
     const SearchReporter* installed = searchReporter;
     searchReporter = &reports;

@@ -153,9 +153,6 @@ void dispatch_command() {
     }
 }
 
-static bool is_rank_digit(char c) { return c >= '1' && c <= '8'; }
-static bool is_file_letter(char c) { return c >= 'a' && c <= 'h'; }
-
 int detect_move() {
     if (is_rank_digit(inputLine[1]) && is_file_letter(inputLine[2])) return -1;
     if (inputLine[0] == 'o') {

@@ -29,10 +29,6 @@ constexpr int BOOK_PLIES = 2, BOOK_EXTRA_PLIES = 3;      // 2 to 4
 // may not hold that many different balanced continuations.
 constexpr long ATTEMPTS_PER_POSITION = 200;
 
-// The search's default reporter prints nothing; it is set before any code runs, so this copy
-// is silent whatever the program installs later.
-const SearchReporter silentReports = *searchReporter;
-
 // The draws: a 64-bit generator of its own (splitmix), so that a seed means the same
 // positions whatever the engine's own generator, which a new game seeds again, is doing.
 struct Draw {
@@ -151,7 +147,7 @@ int run_genfens(const GenfensRequest& request) {
             return 1;
         }
     }
-    searchReporter = &silentReports;
+    searchReporter = &silentReporter;
     Draw draw = {request.seed};
     std::set<std::string> seen = {position_key(START_FEN)};
     int found = 0;

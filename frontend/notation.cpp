@@ -19,12 +19,11 @@
 #include "search/driver.h"
 #include "search/settings.h"
 
-static bool is_file(char c) { return c >= 'a' && c <= 'h'; }
-static bool is_rank(char c) { return c >= '1' && c <= '8'; }
 static int square_of(char file, char rank) { return 8 * (rank - '1') + ('h' - file); }
 
 bool decode_move_text(const char* text, int* from, int* to) {
-    if (!is_file(text[0]) || !is_rank(text[1]) || !is_file(text[2]) || !is_rank(text[3])) {
+    if (!is_file_letter(text[0]) || !is_rank_digit(text[1]) || !is_file_letter(text[2]) ||
+        !is_rank_digit(text[3])) {
         std::printf("Error (unrecognised move): %s\n", text);
         return false;
     }
@@ -176,7 +175,9 @@ static int castling_by_the_rules(int side, int code) {
 int play_exact_move(const char* text, int side) {
     std::size_t length = std::strlen(text);
     if (length != 4 && length != 5) return 0;
-    if (!is_file(text[0]) || !is_rank(text[1]) || !is_file(text[2]) || !is_rank(text[3])) return 0;
+    if (!is_file_letter(text[0]) || !is_rank_digit(text[1]) || !is_file_letter(text[2]) ||
+        !is_rank_digit(text[3]))
+        return 0;
     if (length == 5 && !is_promotion_letter(text[4])) return 0;
     // A game's moves take at most GAME_PLY_LIMIT steps: one each, two for en passant.
     if (undoTop + 1 + 1 > GAME_PLY_LIMIT) return 0;
@@ -216,10 +217,8 @@ void write_move_text(int from, int to, char out[6]) {
     case BLACK_SHORT_CASTLE: std::strcpy(out, "e8g8"); return;
     }
     int target = target_square(from, to);
-    out[0] = char('h' - from % 8);
-    out[1] = char('1' + from / 8);
-    out[2] = char('h' - target % 8);
-    out[3] = char('1' + target / 8);
+    write_square(out, from);
+    write_square(out + 2, target);
     out[4] = '\0';
     if (to > 63 || to < 0) {
         int k = to > 63 ? (to - target) / 8 : (target - to) / 8;
@@ -241,41 +240,21 @@ int play_book_move(const char* text) {
     return -1;
 }
 
-static void write_square(char* out, int sq) {
-    out[0] = char('h' - sq % 8);
-    out[1] = char('1' + sq / 8);
-}
-
+// The xboard move line: the UCI text, a space where there is no promotion letter. A move
+// with a square that is none is complained about and written with "??" there.
 void print_engine_move(int from, int to) {
-    char text[7] = "?????\n";
-    text[4] = ' ';
-    switch (to) {
-    case BLACK_SHORT_CASTLE: std::memcpy(text, "e8g8", 4); break;
-    case BLACK_LONG_CASTLE: std::memcpy(text, "e8c8", 4); break;
-    case WHITE_SHORT_CASTLE: std::memcpy(text, "e1g1", 4); break;
-    case WHITE_LONG_CASTLE: std::memcpy(text, "e1c1", 4); break;
-    default:
-        if (from < 0 || from > 63)
-            std::printf("face (part of the engine) can't understand engine's move %d,%d\n", from, to);
-        else
-            write_square(text, from);
-        if (to >= 64 && to <= 95) {
-            static const char letters[4] = {'r', 'n', 'b', 'q'};
-            int k = (to - 64) / 8;
-            text[4] = letters[k];
-            to -= 8 * (k + 1);
-        } else if (to >= -32 && to <= -1) {
-            static const char letters[4] = {'q', 'b', 'n', 'r'};
-            int k = (to + 32) / 8;
-            text[4] = letters[k];
-            to += 8 * (4 - k);
-        }
-        if (to < 0 || to > 63)
-            std::printf("face can't understand engine's move %d,%d \n", from, to);
-        else
-            write_square(text + 2, to);
-    }
-    std::printf("move %s", text);
+    const bool castling = to == WHITE_LONG_CASTLE || to == WHITE_SHORT_CASTLE ||
+                          to == BLACK_LONG_CASTLE || to == BLACK_SHORT_CASTLE;
+    const bool fromKnown = castling || (from >= 0 && from <= 63);
+    const bool toKnown = castling || (to >= -32 && to <= 95);  // a square, or one moved on by a promotion
+    if (!fromKnown)
+        std::printf("face (part of the engine) can't understand engine's move %d,%d\n", from, to);
+    if (!toKnown) std::printf("face can't understand engine's move %d,%d \n", from, to);
+    char text[6] = "?????";
+    write_move_text(fromKnown ? from : 0, toKnown ? to : 0, text);
+    if (!fromKnown) text[0] = text[1] = '?';
+    if (!toKnown) text[2] = text[3] = '?';
+    std::printf("move %-5s\n", text);
 }
 
 void print_result(int result, int side) {

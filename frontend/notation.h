@@ -27,6 +27,10 @@ int play_exact_move(const char* text, int side);
 // letter) into out, terminated.
 void write_move_text(int from, int to, char out[6]);
 
+// The letters of a move text's files and the digits of its ranks.
+inline bool is_file_letter(char c) { return c >= 'a' && c <= 'h'; }
+inline bool is_rank_digit(char c) { return c >= '1' && c <= '8'; }
+
 // Decodes the squares and promotion letter of a move text; false (after the error reply,
 // which quotes the text) when it is not a move.
 bool decode_move_text(const char* text, int* from, int* to);

@@ -10,7 +10,7 @@ static void nothing(int, int, int, int, std::int64_t, int, std::int64_t, std::in
 static void nothing(int, int, int, int) {}
 static void nothing(int, int, int, std::int64_t, int, int) {}
 
-static const SearchReporter silent = {
+const SearchReporter silentReporter = {
     .resign = nothing,
     .endgame_mode = nothing,
     .budget = nothing,
@@ -24,4 +24,4 @@ static const SearchReporter silent = {
     .iteration = nothing,
 };
 
-const SearchReporter* searchReporter = &silent;
+const SearchReporter* searchReporter = &silentReporter;

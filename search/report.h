@@ -26,3 +26,6 @@ struct SearchReporter {
 };
 
 extern const SearchReporter* searchReporter;
+// The reporter that reports nothing: searchReporter until the front end installs its own, and
+// the start of a table for a caller that wants only a few of the reports.
+extern const SearchReporter silentReporter;
