@@ -358,27 +358,30 @@ TEST(Search, ShortClocksStayWithinTheHardLimit) {
 }
 
 // With an ordinary clock the iterations are the ones the engine has always printed for this
-// position (depth, score, nodes and move; time aside), as far as this machine gets within the
-// budget and the hard limit, and the move is the last one's.
+// position (depth, score, nodes and move; time aside), every one of them up to the first that
+// ends past the budget, and the move is the last one's. The stand-in clock of
+// tools/fake_clock.c moves 2 ms at every reading, so how far the search gets depends on the
+// readings it takes, not on the machine or its load.
 TEST(Search, OrdinaryClockSearchesAsItAlwaysDid) {
-    const char* const expected[] = {
-        "2 -10 T 6978 from 6 to 21",     "3 9 T 209274 from 6 to 21",
-        "4 -10 T 818689 from 6 to 21",   "5 9 T 3364153 from 6 to 21",
-        "6 -2 T 19555847 from 6 to 21",
+#ifndef ZEMUR_FAKE_CLOCK
+    GTEST_SKIP() << "this build's engine cannot have the stand-in clock preloaded";
+#else
+    const std::vector<std::string> expected = {
+        "2 -10 T 6978 from 6 to 21",   "3 9 T 209274 from 6 to 21",     "4 -10 T 818689 from 6 to 21",
+        "5 9 T 3364153 from 6 to 21",  "6 -2 T 19555847 from 6 to 21",
     };
-    auto run = run_engine({"-xbook"},
-                          std::string("xboard\nforce\n") + ITALIAN + "time 12000\nwhite\ngo\nquit\n");
+    EngineSetup setup;
+    setup.environment = {std::string("LD_PRELOAD=") + ZEMUR_FAKE_CLOCK, "ZEMUR_CLOCK_STEP_MS=2",
+                         "ASAN_OPTIONS=verify_asan_link_order=0"};
+    auto run = run_engine({"-xbook"}, std::string("xboard\nforce\n") + ITALIAN + "time 12000\nwhite\ngo\nquit\n",
+                          setup);
     EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_NE(run.out.find("z I've got 12000 so I'll stop after 250 csec\n"), std::string::npos) << run.out;
     std::vector<std::string> lines;
     for (const auto& line : lines_of(without_times("\n" + run.out)))
         if (std::regex_match(line, std::regex(R"(\d+ -?\d+ T \d+ from -?\d+ to -?\d+)")))
             lines.push_back(line);
-    ASSERT_GE(lines.size(), 1u) << run.out;
-    for (std::size_t i = 0; i < lines.size() && i < std::size(expected); i++)
-        EXPECT_EQ(lines[i], expected[i]) << "iteration " << i + 1;
-    std::vector<std::string> moves = engine_moves(run.out);
-    ASSERT_EQ(moves.size(), 1u) << run.out;
-    if (lines.size() <= std::size(expected)) {
-        EXPECT_EQ(moves[0], "b1c3 ");
-    }
+    EXPECT_EQ(lines, expected) << run.out;
+    EXPECT_EQ(engine_moves(run.out), std::vector<std::string>{"b1c3 "}) << run.out;
+#endif
 }

@@ -20,6 +20,7 @@
 #include "search/settings.h"
 #include "search/transposition.h"
 #include "tests/support/board_setup.h"
+#include "tests/support/snapshot.h"
 
 namespace {
 
@@ -153,18 +154,26 @@ TEST_F(AlphaBeta, MateAndKingCaptureScores) {
     EXPECT_EQ(bestTo, sq("f7"));
 }
 
+// Whatever the window, and with the UCI mode's extras (the line kept, the fifty-move rule
+// near) or without, a search takes back everything it makes: the board, the castling fields
+// (both sides may castle here, and kings and rooks move in the search), the undo records
+// below the top, gamePly and the position history are as it found them. The saved king
+// counts are scratch that a king capture writes, and are not compared.
 TEST_F(AlphaBeta, SearchLeavesThePositionAsFound) {
-    play_moves({"e2e4", "e7e5", "g1f3", "b8c6", "d2d4", "e5d4", "f3d4", "g8f6"});
-    std::string placement = placement_of_board();
-    int top = undoTop, ply = gamePly;
-    for (int window : {INF, 300, 1}) {
-        int centre = evaluate_for(0);
-        root_search(0, 30, centre - window, centre + window);
-        EXPECT_EQ(placement_of_board(), placement) << "window " << window;
-        EXPECT_EQ(undoTop, top) << "window " << window;
-        EXPECT_EQ(gamePly, ply) << "window " << window;
-        EXPECT_EQ(board.occupied, board.w | board.b) << "window " << window;
+    play_moves({"e2e4", "e7e5", "g1f3", "b8c6", "f1c4", "f8c5", "d2d4", "e5d4", "f3d4", "g8f6"});
+    const Snapshot found = Snapshot::take();
+    for (bool uciExtras : {false, true}) {
+        collectPv = uciExtras;
+        fiftyMoveBase = uciExtras ? 90 : NO_FIFTY_MOVE_RULE;
+        for (int window : {INF, 300, 1}) {
+            int centre = evaluate_for(0);
+            root_search(0, 30, centre - window, centre + window);
+            EXPECT_EQ(Snapshot::take().diff(found, true), "") << "window " << window << " extras " << uciExtras;
+            EXPECT_EQ(board.occupied, board.w | board.b) << "window " << window << " extras " << uciExtras;
+        }
     }
+    collectPv = false;
+    fiftyMoveBase = NO_FIFTY_MOVE_RULE;
 }
 
 // Root noise enters only while gamePly is at most 4.

@@ -1,8 +1,11 @@
 // tests/unit/tables_test.cpp: the masks, step tables and castling masks built by
-// init_tables.
+// init_tables, and that it builds every table, the magic ones too, the same way each time.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "board/position.h"
+#include "movegen/magic.h"
 #include "movegen/tables.h"
 #include "tests/support/board_setup.h"
 
@@ -86,16 +89,42 @@ TEST(Tables, CastlingMasks) {
     EXPECT_EQ(bBothSafe, squares({"b8", "c8", "d8", "e8", "f8", "g8"}));
 }
 
+// Every value init_tables builds: the masks, the step tables, the castling masks, and each
+// square's magic records with the attack sets they look up on a few occupancies.
+static std::vector<Bitboard> built_tables() {
+    std::vector<Bitboard> values = {rank8Mask,   rank1Mask,   rank4Mask,   rank5Mask,  notAFile,
+                                    notHFile,    wShortEmpty, wLongEmpty,  bShortEmpty, bLongEmpty,
+                                    wShortSafe,  wLongSafe,   wBothSafe,   bShortSafe, bLongSafe,
+                                    bBothSafe};
+    const Bitboard occupancies[] = {0, 0xFFFF00000000FFFFull, 0x0042241818244200ull, ~0ull};
+    for (int s = 0; s < 64; s++) {
+        values.insert(values.end(), {kingTable[s], knightTable[s]});
+        for (const Magic* m : {&rookMagics[s], &bishopMagics[s]})
+            values.insert(values.end(), {m->mask, m->factor, Bitboard(m->shift)});
+        for (Bitboard occupied : occupancies)
+            values.insert(values.end(), {rook_attacks_from(s, occupied), bishop_attacks_from(s, occupied)});
+    }
+    return values;
+}
+
 TEST(Tables, InitTablesIsRepeatableAndBuildsEveryTable) {
-    // A second init_tables on a cleared board gives exactly the same tables.
     reset_engine_state();
-    Bitboard king[64], knight[64];
-    for (int s = 0; s < 64; s++) king[s] = kingTable[s], knight[s] = knightTable[s];
+    const std::vector<Bitboard> first = built_tables();
+    // Every table wiped and the board cleared: a second init_tables builds them all again,
+    // exactly as the first did, and puts the start position up.
+    for (Bitboard* mask : {&rank8Mask, &rank1Mask, &rank4Mask, &rank5Mask, &notAFile, &notHFile, &wShortEmpty,
+                           &wLongEmpty, &bShortEmpty, &bLongEmpty, &wShortSafe, &wLongSafe, &wBothSafe,
+                           &bShortSafe, &bLongSafe, &bBothSafe})
+        *mask = 0;
+    for (int s = 0; s < 64; s++) {
+        kingTable[s] = knightTable[s] = 0;
+        rookMagics[s] = bishopMagics[s] = Magic{0, 0, nullptr, 0};
+    }
     board = Board{};
     init_tables();
-    for (int s = 0; s < 64; s++) {
-        ASSERT_EQ(kingTable[s], king[s]) << s;
-        ASSERT_EQ(knightTable[s], knight[s]) << s;
-    }
-    EXPECT_EQ(wBothSafe, squares({"b1", "c1", "d1", "e1", "f1", "g1"}));
+    EXPECT_EQ(built_tables(), first);
+    EXPECT_EQ(placement_of_board(), "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR");
+    // The values are the tables, not zeros left over: a few that the tests above check whole.
+    EXPECT_EQ(kingTable[sq("e1")], squares({"d1", "f1", "d2", "e2", "f2"}));
+    EXPECT_EQ(rook_attacks_from(sq("a1"), 0), rook_ray_walk(sq("a1"), 0));
 }
