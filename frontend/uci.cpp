@@ -71,11 +71,11 @@ static GameMoveText earlierMoves[GAME_PLY_LIMIT];  // the game kept while anothe
 
 // The options beside the book's.
 // The UCI mode's own search has a table of Hash MiB, 16 unless set. The classic search keeps
-// the table it always had (1 MiB, so that its output is as it always was) until Hash is set,
-// and takes at most 64 MiB of it.
+// the table it always had (32,768 slots, what Hash 1 gives it, so that its output is as it
+// always was) until Hash is set, and takes at most its whole table, TT_MEGABYTES (40 MiB).
 static constexpr int DEFAULT_HASH_MB = 16;
 static constexpr int MOST_HASH_MB = 4096;
-static constexpr int MOST_CLASSIC_HASH_MB = 64;
+static constexpr int MOST_CLASSIC_HASH_MB = TT_MEGABYTES;
 static constexpr int DEFAULT_MOVE_OVERHEAD = 10;
 static constexpr int MOST_MOVE_OVERHEAD = 5000;
 static TimeOptions timeOptions{DEFAULT_MOVE_OVERHEAD, false, false};

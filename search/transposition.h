@@ -14,12 +14,14 @@ struct TranspositionEntry {
 };
 
 // The table has TT_SIZE slots, but a slot number is taken from an exclusive or of index keys
-// INDEX_KEY_BITS wide (board/hashing), so it is always below TT_REACHABLE: only the first
-// 32,768 slots are ever probed or stored.
+// INDEX_KEY_BITS wide (board/hashing), so by default it is below TT_REACHABLE: only the
+// first 32,768 slots are probed or stored.
 // A larger table (the UCI Hash option) takes further slot bits from the position key's top
 // draw, bits 42 and up: ttExtraMask says how many, 0 by default.
 constexpr int TT_SIZE = 1 << 21;
 constexpr int TT_REACHABLE = 1 << INDEX_KEY_BITS;
+// The megabytes of the whole table (40): tt_resize gives no more slots past them.
+constexpr int TT_MEGABYTES = int((std::int64_t(TT_SIZE) * std::int64_t(sizeof(TranspositionEntry))) >> 20);
 static_assert(TT_REACHABLE <= TT_SIZE, "every slot an index key can name must exist");
 constexpr int TT_KEY_SLOT_SHIFT = 42;
 extern std::uint32_t ttExtraMask;
@@ -30,8 +32,8 @@ inline int tt_slot(std::uint32_t indexSum, std::uint64_t key) {
 }
 // Slots in use: TT_REACHABLE by default, a power of two up to TT_SIZE after tt_resize.
 int tt_reachable();
-// The most slots that fit in megabytes MB (never fewer than TT_REACHABLE); the table is
-// emptied.
+// The most slots that fit in megabytes MB, a power of two from TT_REACHABLE (at 1 MB or
+// less) to TT_SIZE (at TT_MEGABYTES or more); the table is emptied.
 void tt_resize(int megabytes);
 void tt_clear();
 // Per mille of the slots in use that hold an entry, from the first thousand of them.

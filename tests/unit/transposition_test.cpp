@@ -149,3 +149,18 @@ TEST_F(TranspositionTable, EntriesSurviveLaterMoveChoices) {
     EXPECT_EQ(probedTo, to);
     EXPECT_EQ(transpositionTable[index].depth, 20);
 }
+
+// The Hash option's sizes: the most slots that fit, a power of two, from the default 32,768
+// up to the whole table, which 40 MB fill; more megabytes give no more.
+TEST_F(TranspositionTable, ResizeTakesTheMostSlotsThatFit) {
+    EXPECT_EQ(TT_MEGABYTES, 40);
+    struct Case { int megabytes, slots; };
+    const Case cases[] = {{1, 32768}, {2, 65536}, {10, 524288}, {16, 524288}, {39, 1048576},
+                          {40, TT_SIZE}, {64, TT_SIZE}, {4096, TT_SIZE}};
+    for (const Case& c : cases) {
+        tt_resize(c.megabytes);
+        EXPECT_EQ(tt_reachable(), c.slots) << c.megabytes << " MB";
+    }
+    tt_resize(1);
+    EXPECT_EQ(tt_reachable(), TT_REACHABLE);
+}
