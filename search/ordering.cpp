@@ -18,6 +18,8 @@ static constexpr int HASH_MOVE = 900000;  // the hash move's score, below a king
 static constexpr int DROPPED = -HASH_MOVE;  // scores below this leave the list
 static constexpr int LOWEST = -WIDE_OPEN;   // below every real score
 
+// A function of its own, never written into its one caller, the search's node: there its
+// scores and locals would weigh on every node, most of which order nothing.
 [[gnu::noinline]] void order_moves(int side, int ply, MoveList& moves, int ttFrom, int ttTo) {
     int scores[MAX_MOVES];
     int remaining = moves.count;
