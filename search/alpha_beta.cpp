@@ -92,25 +92,25 @@ static void keep_root_moves(MoveList& list) {
 
 // What one node knows of itself, set up on entry and read by each step of its search.
 struct Node {
-    int side;        // the side to move
-    int ply;         // tenths of a ply below the root, as scores and stored depths count it
-    int plies;       // plies of the line below the root: the fifty-move rule and the line kept
-    int horizon;     // the ply from which on only captures are searched on (leaves otherwise)
-    int alpha, beta;  // the window; alpha is the best score so far
+    int side;          // the side to move
+    int ply;           // tenths of a ply below the root, as scores and stored depths count it
+    int plies;         // plies of the line below the root: the fifty-move rule and the line kept
+    int horizon;       // the ply from which on only captures are searched on (leaves otherwise)
+    int alpha, beta;   // the window; alpha is the best score so far
     // The line's half-move clock here, or -1 where the fifty-move rule cannot apply on this
     // line yet (off, or too far for the next move to reach it).
     int halfMoves;
-    bool keepsLine;  // the principal variation is kept, and this node has a place in it
+    bool keepsLine;    // the principal variation is kept, and this node has a place in it
     PlacementHashes here;  // the position's hash values
-    int slot;        // its transposition slot
-    int staticScore;  // evaluate() of the position at and past the horizon, else 0
-    bool roomToLook;  // the undo stack has room for one more move, so a leaf can be looked at
+    int slot;          // its transposition slot
+    int staticScore;   // evaluate() of the position at and past the horizon, else 0
+    bool roomToLook;   // the undo stack has room for one more move, so a leaf can be looked at
     // Whether the position after a move of side may stand on the line already: the same for
     // every move of the node, since each is taken back before the next.
     bool lineMayRepeat, pawnMovesMayRepeat;
-    Move bestMove;   // the best move so far, when haveBest
+    Move bestMove;     // the best move so far, when haveBest
     bool haveBest;
-    int bestIndex;   // its place in the list, -1 for a move never listed
+    int bestIndex;     // its place in the list, -1 for a move never listed
 };
 
 // How examining a move leaves the node.
