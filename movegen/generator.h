@@ -144,10 +144,12 @@ inline Bitboard piece_targets(int side, int kind, int from) {
 // 14 for a rook, 8 for a knight, 13 for a bishop, 27 for a queen, 8 for a king, and the two
 // castlings.
 inline int most_entries(int side) {
-    const int sign = side == 0 ? 1 : -1;
-    return 12 * count_bits(*piece_board(sign * PAWN)) + 14 * count_bits(*piece_board(sign * ROOK)) +
-           8 * count_bits(*piece_board(sign * KNIGHT)) + 13 * count_bits(*piece_board(sign * BISHOP)) +
-           27 * count_bits(*piece_board(sign * QUEEN)) + 8 * count_bits(*piece_board(sign * KING)) + 2;
+    const Board& b = board;
+    const Bitboard pawns = side == 0 ? b.wP : b.bP, rooks = side == 0 ? b.wR : b.bR,
+                   knights = side == 0 ? b.wN : b.bN, bishops = side == 0 ? b.wB : b.bB,
+                   queens = side == 0 ? b.wQ : b.bQ, kings = side == 0 ? b.wK : b.bK;
+    return 12 * count_bits(pawns) + 14 * count_bits(rooks) + 8 * count_bits(knights) +
+           13 * count_bits(bishops) + 27 * count_bits(queens) + 8 * count_bits(kings) + 2;
 }
 
 // True when every move of side fits in one list. Only then does a caller that lists none of
