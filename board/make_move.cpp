@@ -517,6 +517,7 @@ int history_count_after(const PlacementHashes& now, int side, const LookAhead& m
 }
 
 int history_count_after(int side, int from, int to) {
+    if (!can_look_ahead(from, to)) std::abort();  // a castling or an empty square: nothing to look at
     return history_count_after(current_placement_hashes(), side, look_ahead(from, to));
 }
 

@@ -3,6 +3,7 @@
 #include "frontend/uci_go.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 #include "board/hashing.h"
@@ -93,20 +94,27 @@ static bool is_go_word(const char* word) {
     return false;
 }
 
-// The moves after "searchmoves", up to the next word of go; those legal here are kept.
-// Returns the index of the last of them.
+// The moves after "searchmoves", up to the next word of go; those legal here by the rules of
+// chess are kept, for each search in its own terms. Any other word is passed over, with an
+// info string under "debug on". Returns the index of the last of them.
 static int read_search_moves(const UciWords& line, int first, GoLimits& limits) {
     int i = first;
     for (; i < line.count && !is_go_word(line.words[i]); i++) {
         char text[6];
         int from, to;
-        if (!move_text_of(line.words[i], text)) continue;
-        ChessMove m = read_chess_move(uciGame.position, text);
+        ChessMove m = move_text_of(line.words[i], text) ? read_chess_move(uciGame.position, text) : NO_CHESS_MOVE;
+        if (m == NO_CHESS_MOVE) {
+            char note[UCI_LINE_SIZE];
+            std::snprintf(note, sizeof note, "searchmoves: %.100s is not a legal move here; passed over", line.words[i]);
+            if (uciDebug) uci_say(note);
+            continue;
+        }
         bool known = false;
         for (int k = 0; k < searchMovesOfGameCount; k++) known = known || searchMovesOfGame[k] == m;
-        if (m != NO_CHESS_MOVE && !known) searchMovesOfGame[searchMovesOfGameCount++] = m;
+        if (!known) searchMovesOfGame[searchMovesOfGameCount++] = m;
+        // A legal move's text always decodes on the board too.
         board_move_text(text);
-        if (!decode_move_text(text, &from, &to)) continue;
+        decode_move_text(text, &from, &to);
         map_castling(from, &from, &to);
         if (!move_is_legal(sideToMove, from, to) || limits.searchMoveCount == MAX_MOVES) continue;
         bool listed = false;
@@ -115,6 +123,14 @@ static int read_search_moves(const UciWords& line, int first, GoLimits& limits) 
         if (!listed) limits.searchMoves[limits.searchMoveCount++] = Move{from, to};
     }
     return i - 1;
+}
+
+// Times past this (about 31 years in milliseconds) are taken as this, and clocks below its
+// negative as that, before any plan works with them: a plan multiplies and adds them.
+static constexpr long long MOST_MILLISECONDS = 1000000000000LL;
+
+static long long clamp_milliseconds(long long v) {
+    return v < -MOST_MILLISECONDS ? -MOST_MILLISECONDS : v > MOST_MILLISECONDS ? MOST_MILLISECONDS : v;
 }
 
 // go's words into one record. Numbers too large for their field are taken as the largest.
@@ -145,13 +161,13 @@ static GoLimits read_go(const UciWords& line, int first, bool* searchMovesAsked)
         if (std::strcmp(key, "wtime") == 0 || std::strcmp(key, "btime") == 0) {
             int side = key[0] == 'w' ? 0 : 1;
             limits.clockGiven[side] = true;
-            limits.clock[side] = value;
+            limits.clock[side] = clamp_milliseconds(value);
         } else if (std::strcmp(key, "winc") == 0 || std::strcmp(key, "binc") == 0) {
-            limits.increment[key[0] == 'w' ? 0 : 1] = value;
+            limits.increment[key[0] == 'w' ? 0 : 1] = clamp_milliseconds(value);
         } else if (std::strcmp(key, "movestogo") == 0) {
             limits.movesToGo = clamp_int(value, 0, 1000000);
         } else if (std::strcmp(key, "movetime") == 0) {
-            limits.moveTime = value < 0 ? 0 : value;
+            limits.moveTime = value < 0 ? 0 : clamp_milliseconds(value);
         } else if (std::strcmp(key, "depth") == 0) {
             limits.depth = clamp_int(value, 0, 1000000);
         } else if (std::strcmp(key, "nodes") == 0) {
@@ -238,12 +254,8 @@ void go(const UciWords& line, int first) {
         // Under the xboard clock the book's move counts as a move choice for the budget.
         if (limits.clockGiven[sideToMove] && timeOptions.xboardClock)
             budget_for_book_move(clamp_int(limits.clock[sideToMove] / 10, 0, 2000000000));
-    } else if (searchMovesAsked && limits.searchMoveCount == 0) {
-        // None of the moves asked for is legal: the first legal move, unsearched.
-        Move m{0, 0};
-        first_legal_move(sideToMove, &m);
-        write_move_text(m.from, m.to, answer);
     } else {
+        // With none of the moves asked for legal on the board, every move is searched.
         Decision decision =
             choose_move_for(sideToMove, limits, timeOptions, half_move_clock(), input_interrupts);
         if (move_is_legal(sideToMove, decision.from, decision.to)) {

@@ -179,7 +179,7 @@ void set_position(UciWords& line, int first, bool chess960) {
         moves = line.words + i + 1;
         count = line.count - i - 1;
     }
-    if (count > GAME_PLY_LIMIT - 2) return refuse_position("too many moves", nullptr);
+    if (count > UCI_GAME_MOVES) return refuse_position("too many moves", nullptr);
     const char* detail = nullptr;
     if (const char* reason = read_uci_game(fenText, chess960, moves, count, &detail))
         return refuse_position(reason, detail);
