@@ -2,7 +2,6 @@
 #include "frontend/uci_book.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #ifdef __linux__
 #include <unistd.h>
@@ -42,24 +41,30 @@ void set_own_book(bool wanted) {
     update_book_use();
 }
 
-bool load_default_book() {
-    if (load_book_quietly(bookFile)) return true;
-#if defined(ZEMUR_BOOK_DIR) && defined(__linux__)
-    char self[BOOK_FILE_SIZE];
-    ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+#if defined(ZEMUR_BOOK_FROM_ENGINE) && defined(__linux__)
+// The book an install put beside the engine: ZEMUR_BOOK_FROM_ENGINE (such as
+// "../share/games/zemur") from the engine's own folder, whatever the prefix was. Only an engine
+// in a folder named as the install's games folder looks there, so a build's own engine, and
+// with it every test of a build, never reads an installed book.
+static bool load_installed_book() {
+    char folder[BOOK_FILE_SIZE];
+    ssize_t length = readlink("/proc/self/exe", folder, sizeof folder - 1);
     if (length <= 0) return false;
-    self[length] = '\0';
-    char* installed = realpath(ZEMUR_INSTALLED_ENGINE, nullptr);
-    bool isInstalled = installed != nullptr && std::strcmp(installed, self) == 0;
-    std::free(installed);
-    if (!isInstalled) return false;
-    char book[sizeof ZEMUR_BOOK_DIR + BOOK_FILE_SIZE];
-    std::snprintf(book, sizeof book, "%s/%s", ZEMUR_BOOK_DIR, bookFile);
+    folder[length] = '\0';
+    char* slash = std::strrchr(folder, '/');
+    if (slash == nullptr) return false;
+    *slash = '\0';
+    const char* name = std::strrchr(folder, '/');
+    if (std::strcmp(name != nullptr ? name + 1 : folder, ZEMUR_ENGINE_FOLDER_NAME) != 0) return false;
+    char book[2 * BOOK_FILE_SIZE + sizeof ZEMUR_BOOK_FROM_ENGINE];
+    std::snprintf(book, sizeof book, "%s/%s/%s", folder, ZEMUR_BOOK_FROM_ENGINE, bookFile);
     return load_book_quietly(book);
-#else
-    return false;
-#endif
 }
+#else
+static bool load_installed_book() { return false; }
+#endif
+
+bool load_default_book() { return load_book_quietly(bookFile) || load_installed_book(); }
 
 bool book_answer(char out[6]) {
     const char* text = book_move(sideToMove);

@@ -5,8 +5,9 @@
 
 constexpr int BOOK_FILE_SIZE = 1024;
 
-// The default book, zemurbook.txt, at start-up: from the working folder, or else, for the
-// installed engine, from the folder the book is installed in. True when it loaded.
+// The default book, zemurbook.txt, at start-up: from the working folder, or else, for an
+// installed engine, from the book's folder of the same install (<engine's folder>/../share/
+// games/zemur/ in the default layout). True when it loaded.
 bool load_default_book();
 
 // Marks the book as loaded or not, as start-up found it, and applies OwnBook.
