@@ -152,11 +152,12 @@ fi
 
 # The UCI engine started by a GUI in a folder of its own, empty, reads the book of its own
 # install: its first move comes from the book, at once and without a search (no "info depth"
-# line). The built engine started the same way has no book and searches.
-book_answer_check() { # engine description
+# line). So it does when the GUI sends "uci" first to an engine started without -uci. The
+# built engine started the same way has no book and searches.
+book_answer_check() { # ENGINE [ARGUMENT]
   local empty reply
   empty=$(mktemp -d "${TMPDIR:-/tmp}/zemur-empty.XXXXXX") || return 1
-  reply=$(cd "$empty" && printf 'uci\nposition startpos\ngo wtime 60000 btime 60000\n' | timeout 20 "$1" 2>&1)
+  reply=$(cd "$empty" && printf 'uci\nposition startpos\ngo depth 2\n' | timeout 20 "$@" 2>&1)
   rmdir "$empty"
   if grep -q '^bestmove [a-h][1-8][a-h][1-8]' <<<"$reply" && ! grep -q '^info depth' <<<"$reply"; then
     echo book
@@ -167,13 +168,17 @@ book_answer_check() { # engine description
   fi
 }
 if [ -x "$bin" ]; then
-  answer=$(book_answer_check "$bin")
-  [ "$answer" = book ] && ok "installed engine started in an empty folder answers the first move from its book" ||
-    fail "installed engine started in an empty folder: $answer, not the book's move"
+  for how in -uci ""; do
+    answer=$(book_answer_check "$bin" $how)
+    [ "$answer" = book ] && ok "installed engine ${how:-without -uci} started in an empty folder answers the first move from its book" ||
+      fail "installed engine ${how:-without -uci} started in an empty folder: $answer, not the book's move"
+  done
 fi
-answer=$(book_answer_check "$built_engine")
-[ "$answer" = search ] && ok "the built engine started in an empty folder searches: it sees no installed book" ||
-  fail "the built engine started in an empty folder: $answer, not a search"
+for how in -uci ""; do
+  answer=$(book_answer_check "$built_engine" $how)
+  [ "$answer" = search ] && ok "the built engine ${how:-without -uci} started in an empty folder searches: it sees no installed book" ||
+    fail "the built engine ${how:-without -uci} started in an empty folder: $answer, not a search"
+done
 
 # --- another prefix lands under that prefix ----------------------------------
 stage=$(stage_install /opt/zemur)
