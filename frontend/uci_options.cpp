@@ -68,66 +68,70 @@ void answer_uci() {
     uci_send("uciok");
 }
 
-// setoption name <name> [value <value>]: the name and the value may hold spaces.
-void set_option(const UciWords& line, int first) {
-    char name[256] = "", value[BOOK_FILE_SIZE] = "";
+// The name and the value of a setoption line; both may hold spaces.
+static void read_name_and_value(const UciWords& line, int first, char name[256], char value[BOOK_FILE_SIZE]) {
+    name[0] = value[0] = '\0';
     char* into = nullptr;
     std::size_t room = 0;
     for (int i = first; i < line.count; i++) {
         if (std::strcmp(line.words[i], "name") == 0 && into == nullptr) {
             into = name;
-            room = sizeof name;
+            room = 256;
         } else if (std::strcmp(line.words[i], "value") == 0 && into == name) {
             into = value;
-            room = sizeof value;
+            room = BOOK_FILE_SIZE;
         } else if (into != nullptr) {
             std::size_t used = std::strlen(into);
             std::snprintf(into + used, room - used, "%s%s", used ? " " : "", line.words[i]);
         }
     }
+}
+
+// The options of the searches: false when name is none of them (or wants a number and the
+// value is none).
+static bool set_search_option(const char* name, const char* value) {
     long long number = 0;
     bool numeric = read_number(value, &number);
     if (strcasecmp(name, "Hash") == 0 && numeric) {
         tt_resize(clamp_int(number, 1, MOST_CLASSIC_HASH_MB));
         set_chess_table_size(clamp_int(number, 1, MOST_HASH_MB));
-        return;
     } else if (strcasecmp(name, "Clear Hash") == 0) {
         tt_clear();
         clear_chess_table();
-        return;
     } else if (strcasecmp(name, "Classic Search") == 0) {
         classicSearch = is_true(value);
-        return;
     } else if (strcasecmp(name, "UCI_LimitStrength") == 0) {
         level.limited = is_true(value);
         set_chess_level(level_elo(level));
-        return;
     } else if (strcasecmp(name, "UCI_Elo") == 0 && numeric) {
         level.elo = clamp_int(number, LOWEST_ELO, HIGHEST_ELO);
         set_chess_level(level_elo(level));
-        return;
     } else if (strcasecmp(name, "Skill Level") == 0 && numeric) {
         level.skill = clamp_int(number, 0, 20);
         set_chess_level(level_elo(level));
-        return;
     } else if (strcasecmp(name, "MultiPV") == 0 && numeric) {
         set_chess_lines(clamp_int(number, 1, MAX_LINES));
-        return;
     } else if (strcasecmp(name, "Threads") == 0 && numeric) {
-        return;  // one thread, whatever is asked
+        // one thread, whatever is asked
     } else if (strcasecmp(name, "Ponder") == 0) {
         timeOptions.ponder = is_true(value);
-        return;
     } else if (strcasecmp(name, "Move Overhead") == 0 && numeric) {
         timeOptions.moveOverhead = clamp_int(number, 0, MOST_MOVE_OVERHEAD);
-        return;
     } else if (strcasecmp(name, "Xboard Clock") == 0) {
         timeOptions.xboardClock = is_true(value);
-        return;
     } else if (strcasecmp(name, "UCI_Chess960") == 0) {
         chess960 = is_true(value);
-        return;
-    } else if (strcasecmp(name, "OwnBook") == 0) {
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void set_option(const UciWords& line, int first) {
+    char name[256], value[BOOK_FILE_SIZE];
+    read_name_and_value(line, first, name, value);
+    if (set_search_option(name, value)) return;
+    if (strcasecmp(name, "OwnBook") == 0) {
         set_own_book(strcasecmp(value, "false") != 0);
     } else if (strcasecmp(name, "BookFile") == 0) {
         if (!set_book_file(value)) uci_say("cannot read the book file; playing without a book");
