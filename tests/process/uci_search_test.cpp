@@ -249,7 +249,9 @@ TEST(UciSearch, MultiPvLines) {
                 EXPECT_EQ(line.depth, lines[i].depth) << fen;
                 EXPECT_EQ(line.rank, int(k) + 1) << fen << "\n" << run.out;
                 EXPECT_EQ(play_through(fen, line.pv).legal, line.pv.size()) << fen << " depth " << line.depth;
-                if (k > 0) EXPECT_LE(line.score, lines[i + k - 1].score) << fen << "\n" << run.out;
+                if (k > 0) {
+                    EXPECT_LE(line.score, lines[i + k - 1].score) << fen << "\n" << run.out;
+                }
                 firsts.insert(line.pv[0]);
             }
             EXPECT_EQ(firsts.size(), 3u) << fen << " depth " << lines[i].depth;
@@ -337,7 +339,9 @@ TEST(UciSearch, StalematesAndRepetitions) {
         ASSERT_FALSE(lines.empty()) << c.position;
         EXPECT_EQ(lines.back().score, c.score) << c.position << "\n" << run.out;
         std::string best = bestmove_line(run.out).substr(9, 4);
-        if (!c.answers.empty()) EXPECT_EQ(c.answers.count(best), 1u) << c.position << "\n" << run.out;
+        if (!c.answers.empty()) {
+            EXPECT_EQ(c.answers.count(best), 1u) << c.position << "\n" << run.out;
+        }
         EXPECT_EQ(c.never.count(best), 0u) << c.position << "\n" << run.out;
     }
 }
