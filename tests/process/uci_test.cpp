@@ -14,6 +14,7 @@
 #include "movegen/check.h"
 #include "tests/support/board_setup.h"
 #include "tests/support/engine_process.h"
+#include "tests/support/fake_clock.h"
 
 namespace {
 
@@ -357,8 +358,9 @@ TEST(Uci, ClocksPastAnyGame) {
     for (const auto& search : SEARCHES) {
         for (const auto& c : cases) {
             const std::string setup = std::string(search.setup) + "position startpos moves e2e4\n";
-            auto huge = run_engine({"-uci"}, setup + c.go + "\n");
-            auto plain = run_engine({"-uci"}, setup + c.sameAs + "\n");
+            // On the stand-in clock, so that a clock of no time ends the same depth in both.
+            auto huge = run_on_fake_clock({"-uci"}, setup + c.go + "\n", 1);
+            auto plain = run_on_fake_clock({"-uci"}, setup + c.sameAs + "\n", 1);
             EXPECT_EQ(huge.exitStatus, 0) << search.name << ": " << c.go;
             EXPECT_EQ(huge.err, "") << search.name << ": " << c.go;
             EXPECT_NE(huge.out.find("bestmove "), std::string::npos) << search.name << ": " << c.go;
