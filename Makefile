@@ -67,19 +67,17 @@ all:
 help:
 	@echo "make                 the engine and its tools in $(BUILD)/, and the tests when GoogleTest is installed"
 	@echo "make engine          just the engine, $(BUILD)/zemur"
-	@echo "make configure       configures $(BUILD)/ with the tests (the other targets do it when needed)"
 	@echo "make run             builds the engine and starts it here, with the shipped book"
+	@echo "make install         installs under $(PREFIX) (PREFIX=/usr for Debian's layout; DESTDIR= to stage)"
+	@echo "make configure       configures $(BUILD)/ with the tests (the other targets do it when needed)"
 	@echo "make test            installs the Debian packages the tests need, builds and runs every test"
-	@echo "make test-quick      builds and runs only the unit and process tests (about 8 s): the quick loop"
-	@echo "make test-packages   only installs those packages (or prints the line to type)"
+	@echo "make test-quick      the unit and process tests in $(QUICK_BUILD)/, a development build: the quick loop"
 	@echo "make test-asan       the tests again in $(ASAN_BUILD)/, with the address and undefined-behaviour sanitizers"
-	@echo "make bench           the bench: node counts of fixed searches (signature 12743463)"
-	@echo "make EXE=path        just the engine, at path, as a testing framework's worker builds it"
+	@echo "make bench           builds only the bench and runs it: node counts of fixed searches (signature 12743463)"
 	@echo "make book            rebuilds $(BOOK) from $(BOOK_GAMES), keeping the old book if the new one is short"
 	@echo "make speed OLD=dir   this build's speed against an older one (dir holds its zemur, zemur-bench, zemur-perft)"
 	@echo "make compare OLD=dir every output of this build against an older one's, on $(COMPARE_GAMES) sessions"
 	@echo "make fuzz-book       fuzzes the book reader for $(FUZZ_SECONDS) seconds in $(FUZZ_BUILD)/ (needs clang)"
-	@echo "make install         installs under $(PREFIX) (PREFIX=/usr for Debian's layout; DESTDIR= to stage)"
 	@echo "make deb             the Debian package in $(DEB_BUILD)/ with dpkg-buildpackage, checked by lintian"
 	@echo "make windows         zemur.exe for 64-bit Windows (mingw-w64) and its release zip in $(WINDOWS_BUILD)/"
 	@echo "make test-windows    the Windows build's tests under Wine, with transcripts compared to this build's"
@@ -88,8 +86,14 @@ help:
 	@echo "make web             the engine as WebAssembly and its page in $(WEB_BUILD)/ (emscripten, npm)"
 	@echo "make serve-web       builds the page and serves it on 127.0.0.1:$(WEB_PORT)"
 	@echo "make test-web        the WebAssembly engine against the native one, and games on the page in Chromium"
-	@echo "make clean           removes $(BUILD)/, $(ASAN_BUILD)/, $(FUZZ_BUILD)/, $(WINDOWS_BUILD)/, $(DEB_BUILD)/, $(DIST)/ and $(WEB_BUILD)/"
+	@echo "make EXE=path        just the engine, at path, as a testing framework's worker builds it (in $(EXE_BUILD)/)"
+	@echo "make exe EXE=path    the same, named"
+	@echo "make clean           removes $(BUILD)/, $(QUICK_BUILD)/, $(ASAN_BUILD)/, $(FUZZ_BUILD)/, $(WINDOWS_BUILD)/, $(DEB_BUILD)/, $(DIST)/, $(WEB_BUILD)/ and $(EXE_BUILD)/"
+	@echo "make clean-exe       removes only $(EXE_BUILD)/ and its log"
 	@echo "make help            this list"
+	@echo "Each of these only installs the Debian packages its target needs (or prints the line to type):"
+	@echo "  make test-packages, speed-packages, deb-packages, windows-packages, test-windows-packages,"
+	@echo "  web-packages, test-web-packages"
 	@echo "BUILD=dir (absolute or relative) builds in another folder; JOBS=n sets the parallel jobs."
 	@echo "PGO=0 builds without the profile (a development build: an edit recompiles only what it touches),"
 	@echo "LTO=0 without link-time optimisation (the programs link at once); PGO=1, LTO=1 put them back."
@@ -101,14 +105,20 @@ configure:
 	  cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DZEMUR_TESTS=ON $(build_options); \
 	fi
 
-# Just the engine: a folder that is not configured yet is configured without the tests, so
-# nothing but the compiler tool chain is needed.
+# For the targets that build one program: a folder that is not configured yet is configured
+# without the tests, so nothing but the compiler tool chain is needed; one configured already
+# keeps its tests, and is configured again only when PGO= or LTO= asks for something else.
+define configure_programs
+@if ! { $(call configured,$(BUILD)); }; then \
+  cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DZEMUR_TESTS=OFF $(build_options); \
+elif $(call options_differ,$(BUILD)); then \
+  cmake -S . -B $(BUILD) $(build_options); \
+fi
+endef
+
+# Just the engine.
 engine:
-	@if ! { $(call configured,$(BUILD)); }; then \
-	  cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DZEMUR_TESTS=OFF $(build_options); \
-	elif $(call options_differ,$(BUILD)); then \
-	  cmake -S . -B $(BUILD) $(build_options); \
-	fi
+	$(configure_programs)
 	cmake --build $(BUILD) -j $(JOBS) --target zemur
 
 run: engine
@@ -144,13 +154,19 @@ test: test-packages
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # The quick loop while editing: the unit tests and the process tests (the engine driven
-# through its standard input), about 8 s; no games, fuzz streams or harness checks, so
-# nothing but GoogleTest is needed.
+# through its standard input); no games, fuzz streams or harness checks, so nothing but
+# GoogleTest is needed. They run in a development build of their own, $(QUICK_BUILD), without
+# the profile and without link-time optimisation, so that an edit recompiles only the files it
+# touches and the programs link at once; only the programs these tests run are built.
+QUICK_BUILD ?= $(BUILD)-quick
+QUICK_TARGETS = zemur_unit_tests zemur_process_tests
 test-quick:
 	$(call need_packages,make test-quick,libgtest-dev)
-	@$(MAKE) --no-print-directory configure
-	cmake --build $(BUILD) -j $(JOBS)
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -L '^(unit|process)$$'
+	@if ! { $(call configured,$(QUICK_BUILD)); }; then \
+	  cmake -S . -B $(QUICK_BUILD) -DCMAKE_BUILD_TYPE=Release -DZEMUR_TESTS=ON -DZEMUR_PGO=OFF -DZEMUR_LTO=OFF; \
+	fi
+	cmake --build $(QUICK_BUILD) -j $(JOBS) --target $(QUICK_TARGETS)
+	cd $(QUICK_BUILD) && ctest --output-on-failure -j $(JOBS) -L '^(unit|process)$$'
 
 test-asan: test-packages
 	@if ! { $(call configured,$(ASAN_BUILD)); }; then \
@@ -159,7 +175,10 @@ test-asan: test-packages
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS) -LE harness
 
-bench: all
+# The bench alone: only zemur-bench is built.
+bench:
+	$(configure_programs)
+	cmake --build $(BUILD) -j $(JOBS) --target zemur-bench
 	$(BUILD)/zemur-bench
 
 # Builds the book from its game file with the engine's own -makebook: the engine reads
@@ -318,7 +337,7 @@ install: engine
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WINDOWS_BUILD) $(DEB_BUILD) $(DIST) $(WEB_BUILD)
+	rm -rf $(BUILD) $(QUICK_BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WINDOWS_BUILD) $(DEB_BUILD) $(DIST) $(WEB_BUILD)
 
 # Zemur in a web browser. `make web` compiles the engine to WebAssembly with Debian's
 # emscripten (zemur.js and zemur.wasm, with the book built in) and bundles the page's scripts

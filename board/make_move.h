@@ -42,7 +42,7 @@ constexpr int BLACK_SHORT_CASTLE = 60000;  // e8g8
 constexpr int BLACK_BOTH_CASTLES = 70000;  // castle_rights only
 constexpr int REFUSED_MOVE = 666;          // do_move's answer to a move it cannot make
 
-constexpr int GAME_PLY_LIMIT = 12001;            // steps the moves of a game may take on the stack
+constexpr int GAME_PLY_LIMIT = 12016;  // steps a game may take on the stack: 12,000 moves, 16 en passant
 constexpr int UNDO_CAPACITY = GAME_PLY_LIMIT + 256;  // plus the deepest search line
 
 extern UndoRecord undoStack[UNDO_CAPACITY];

@@ -17,6 +17,7 @@
 #include "frontend/search_output.h"
 #include "frontend/session.h"
 #include "frontend/uci.h"
+#include "frontend/uci_book.h"
 #include "frontend/worker_commands.h"
 #include "movegen/tables.h"
 #include "search/report.h"
@@ -25,6 +26,7 @@
 int bookStartLine;
 bool buildBook;
 bool uciOption;
+static bool bookAsked;  // no -xbook: the engine is to play from its book
 
 static void set_server_name(const char* name) {
     std::snprintf(serverName, sizeof serverName, "%s", name);
@@ -73,6 +75,7 @@ int engine_main(int argc, char** argv) {
     faultHandler = panic_dump;
     searchReporter = &printedReports;
     parse_options(argc, argv);
+    bookAsked = bookEnabled != 0;
     init_tables();
     if (uciOption) {
         start_uci(bookEnabled != 0);
@@ -121,6 +124,9 @@ void start_interface() {
         // End of input before any character of a line: nothing more to act on.
         if (inputEnded && inputLength == 0) break;
         if (firstLine && is_uci_line()) {
+            // The start-up above read the working folder's book only; an installed engine
+            // without one there has the book installed with it, as under -uci.
+            if (bookAsked && !bookEnabled) bookEnabled = load_default_book() ? 1 : 0;
             run_uci(true);
             return;
         }

@@ -38,6 +38,8 @@ void uci_send(const char* format, ...) {
     std::fflush(stdout);
 }
 
+void uci_say(const char* text) { uci_send("info string %s", text); }
+
 // The principal variation of the latest iteration, for the side whose choice it was: the
 // search's own line when it starts with (from, to), else that move alone, as far as its moves
 // stay legal. Returns the number of moves; *mates tells whether the line ends in checkmate.

@@ -15,6 +15,8 @@ constexpr int UCI_LINE_SIZE = 1024;  // the longest line written, its newline in
 
 // printf's format and arguments, and a newline, in one write; cut to UCI_LINE_SIZE.
 void uci_send(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// "info string " and text.
+void uci_say(const char* text);
 
 // The line of the latest "info" line written, into line; returns its length.
 int last_reported_line(Move line[], int capacity);

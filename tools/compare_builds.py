@@ -216,7 +216,7 @@ def uci_search(rng, legal, held):
     elif kind == 6:
         moves = rng.sample(legal, min(len(legal), rng.randint(1, 3)))
         if rng.random() < 0.2:
-            # None legal at all: the answer is the first legal move, unsearched.
+            # None legal at all: every move is searched, as without searchmoves.
             moves = ["a1a1"] if rng.random() < 0.5 else moves + ["a1a1"]
         limit = rng.choice(["depth %d" % rng.randint(1, 5), "nodes %d" % rng.choice([2000, 40000])])
         go = "go searchmoves %s %s" % (" ".join(moves), limit) if rng.random() < 0.5 else \

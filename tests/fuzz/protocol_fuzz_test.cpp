@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <fstream>
 #include <regex>
 #include <string>
@@ -367,10 +368,25 @@ TEST_P(ProtocolFuzz, HostileStreamsEndCleanly) {
 
 class UciFuzz : public ::testing::TestWithParam<int> {};
 
+// The UCI streams of each of the 8 shards: STREAMS_PER_SHARD, or ZEMUR_UCI_FUZZ_STREAMS for a
+// longer run (ZEMUR_UCI_FUZZ_STREAMS=1250 makes 10,000 sessions). The first thousand of a
+// shard's seeds are those it always had; the rest come from a range no other shard reaches.
+int uci_streams_per_shard() {
+    const char* text = std::getenv("ZEMUR_UCI_FUZZ_STREAMS");
+    int count = text != nullptr ? std::atoi(text) : 0;
+    return count > 0 ? count : STREAMS_PER_SHARD;
+}
+
+std::uint64_t uci_seed(int shard, int i) {
+    if (i < 1000) return 500000 + std::uint64_t(shard) * 1000 + std::uint64_t(i);
+    return 10000000 + std::uint64_t(shard) * 1000000 + std::uint64_t(i);
+}
+
 // In UCI mode every answer to "go" must also be legal where it was asked.
 TEST_P(UciFuzz, HostileStreamsEndCleanly) {
-    for (int i = 0; i < STREAMS_PER_SHARD; i++) {
-        std::uint64_t seed = 500000 + std::uint64_t(GetParam()) * 1000 + std::uint64_t(i);
+    const int streams = uci_streams_per_shard();
+    for (int i = 0; i < streams; i++) {
+        std::uint64_t seed = uci_seed(GetParam(), i);
         std::string input = uci_stream_text(seed);
         EngineSetup setup;
         setup.timeoutSeconds = 120;

@@ -150,6 +150,36 @@ else
   fail "no opening book at $book"
 fi
 
+# The UCI engine started by a GUI in a folder of its own, empty, reads the book of its own
+# install: its first move comes from the book, at once and without a search (no "info depth"
+# line). So it does when the GUI sends "uci" first to an engine started without -uci. The
+# built engine started the same way has no book and searches.
+book_answer_check() { # ENGINE [ARGUMENT]
+  local empty reply
+  empty=$(mktemp -d "${TMPDIR:-/tmp}/zemur-empty.XXXXXX") || return 1
+  reply=$(cd "$empty" && printf 'uci\nposition startpos\ngo depth 2\n' | timeout 20 "$@" 2>&1)
+  rmdir "$empty"
+  if grep -q '^bestmove [a-h][1-8][a-h][1-8]' <<<"$reply" && ! grep -q '^info depth' <<<"$reply"; then
+    echo book
+  elif grep -q '^info depth' <<<"$reply"; then
+    echo search
+  else
+    echo "no answer: $(tail -c 200 <<<"$reply")"
+  fi
+}
+if [ -x "$bin" ]; then
+  for how in -uci ""; do
+    answer=$(book_answer_check "$bin" $how)
+    [ "$answer" = book ] && ok "installed engine ${how:-without -uci} started in an empty folder answers the first move from its book" ||
+      fail "installed engine ${how:-without -uci} started in an empty folder: $answer, not the book's move"
+  done
+fi
+for how in -uci ""; do
+  answer=$(book_answer_check "$built_engine" $how)
+  [ "$answer" = search ] && ok "the built engine ${how:-without -uci} started in an empty folder searches: it sees no installed book" ||
+    fail "the built engine ${how:-without -uci} started in an empty folder: $answer, not a search"
+done
+
 # --- another prefix lands under that prefix ----------------------------------
 stage=$(stage_install /opt/zemur)
 status=$?
@@ -160,6 +190,9 @@ if [ $status -eq 0 ] &&
   [ -f "$stage/opt/zemur/share/games/plugins/xboard/zemur.eng" ] &&
   [ -f "$stage/opt/zemur/share/games/zemur/zemurbook.txt" ]; then
   ok "--prefix /opt/zemur installs the same four files under /opt/zemur"
+  answer=$(book_answer_check "$stage/opt/zemur/games/zemur")
+  [ "$answer" = book ] && ok "the engine installed under /opt/zemur finds the book installed with it" ||
+    fail "the engine installed under /opt/zemur, started in an empty folder: $answer, not the book's move"
   line2=$(sed -n 2p "$stage/opt/zemur/share/games/plugins/xboard/zemur.eng")
   [ "$line2" = "cd /opt/zemur/share/games/zemur;/opt/zemur/games/zemur" ] &&
     ok "the plug-in command under /opt/zemur names that prefix's book folder and engine" ||

@@ -140,5 +140,25 @@ refused bad-games "sprt.sh: --games wants a positive number" "$engine" "$engine"
 refused unknown-option "sprt.sh: unknown option --rounds" "$engine" "$engine" --rounds 4
 refused missing-value "sprt.sh: --tc needs a value" "$engine" "$engine" --tc
 
+# --help prints the comment block that heads the script, and nothing of its code.
+help=$(bash "$sprt" --help 2>&1)
+status=$?
+[ $status -eq 0 ] || fail "--help: exit status $status, expected 0"
+[[ $help == "tools/sprt.sh NEW OLD [options]: "* ]] || fail "--help starts with \"${help%%$'\n'*}\""
+grep -qE '^(set |here=|usage|case )' <<<"$help" && fail "--help prints lines of the script's code: $help"
+grep -q '^2 when the test could not be run.$' <<<"$help" || fail "--help lacks its last line"
+
+# The progress line of a run, from the runner's output as it stands: NEW's score from the
+# finished games (NEW is White in the odd ones), the Elo of that score, the last LLR.
+progress_of() { # REPORT EXPECTED
+  local line
+  line=$(bash "$sprt" --progress "$work/reports/$1")
+  [ "$line" = "$2" ] || fail "--progress on $1: \"$line\", expected \"$2\""
+}
+progress_of fastchess-open "sprt: progress: games 6, score 3-2-1, elo 58.5, llr 0.05"
+progress_of cutechess-h1 "sprt: progress: games 2, score 1-1-0, elo 0.0, llr 2.95"
+printf 'Started game 1 of 2 (new vs old)\n' >"$work/reports/started"
+progress_of started ""
+
 [ $failures -eq 0 ] || exit 1
 echo "sprt.sh: every check passed"

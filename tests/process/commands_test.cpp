@@ -9,6 +9,7 @@
 
 #include "tests/support/diagram.h"
 #include "tests/support/engine_process.h"
+#include "tests/support/fake_clock.h"
 
 namespace {
 
@@ -132,7 +133,7 @@ TEST(Commands, DispatchTableReplies) {
 // the time limit are worked out without overflow (the sanitizer build stops on one).
 TEST(Commands, ExtremeClocksStillGiveAMove) {
     for (const char* clock : {"2147483647", "-2147483648", "0"}) {
-        auto run = run_engine({"-xbook"}, std::string("xboard\ntime ") + clock + "\ngo\nquit\n");
+        auto run = run_on_fake_clock({"-xbook"}, std::string("xboard\ntime ") + clock + "\ngo\nquit\n");
         EXPECT_EQ(run.exitStatus, 0) << clock;
         EXPECT_EQ(run.err, "") << clock;
         EXPECT_EQ(count_move_lines(run.out), 1) << clock << "\n" << run.out;

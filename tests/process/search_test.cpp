@@ -1,7 +1,9 @@
 // tests/process/search_test.cpp: the engine choosing its moves as a GUI sees it: the budget
 // line, the thinking lines, the move, and the results of mates and stalemates. Positions are
 // reached by moves sent in force mode. Thinking lines are checked by their layout; their time
-// field and the depth reached depend on the machine.
+// field and the depth reached depend on the machine, except under the stand-in clock
+// (tests/support/fake_clock.h), which the tests that only read text use so as not to wait out
+// the budget in real seconds.
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -15,6 +17,7 @@
 #include "movegen/movelist.h"
 #include "tests/support/board_setup.h"
 #include "tests/support/engine_process.h"
+#include "tests/support/fake_clock.h"
 
 namespace {
 
@@ -81,7 +84,7 @@ const char* const RESULT_LINE = R"((^|\n)(1-0|0-1|1/2-1/2) \{)";
 }  // namespace
 
 TEST(Search, GoFromTheStartPosition) {
-    auto run = run_engine({"-xbook"}, "xboard\ngo\nquit\n");
+    auto run = run_on_fake_clock({"-xbook"}, "xboard\ngo\nquit\n");
     EXPECT_EQ(run.exitStatus, 0);
     EXPECT_EQ(run.err, "");
     std::string head = std::string(INITIAL_BOARD) + "\n" +
@@ -244,8 +247,8 @@ TEST(Search, ForcedMoveIsPlayedWithoutDeepening) {
 
 TEST(Search, ResignsWhenFarBehindAndPlaysOn) {
     // Black's knight and queen jump in to take White's queen, rook and knight.
-    auto run = run_engine({"-xbook"},
-                          "xboard\nforce\nh2h3\nb8d1\na2a3\nd8a1\na3a4\na1b1\nwhite\ngo\nquit\n");
+    auto run = run_on_fake_clock({"-xbook"},
+                                 "xboard\nforce\nh2h3\nb8d1\na2a3\nd8a1\na3a4\na1b1\nwhite\ngo\nquit\n");
     EXPECT_EQ(run.exitStatus, 0);
     EXPECT_TRUE(std::regex_search(run.out, std::regex(
         "\nresign\nz I've got 12000 so I'll stop after 250 csec\n"))) << run.out;

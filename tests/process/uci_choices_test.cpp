@@ -11,20 +11,13 @@
 #include <vector>
 
 #include "tests/support/engine_process.h"
+#include "tests/support/fake_clock.h"
 
 #ifndef ZEMUR_FAKE_CLOCK
 #error "ZEMUR_FAKE_CLOCK must name the stand-in clock library"
 #endif
 
 namespace {
-
-EngineRun run_on_fake_clock(const std::vector<std::string>& args, const std::string& input) {
-    EngineSetup setup;
-    std::string preload = "LD_PRELOAD=";
-    preload.append(ZEMUR_FAKE_CLOCK);
-    setup.environment = {preload, "ZEMUR_CLOCK_STEP_MS=20", "ASAN_OPTIONS=verify_asan_link_order=0"};
-    return run_engine(args, input, setup);
-}
 
 struct Choice {
     std::vector<std::pair<int, long long>> iterations;  // depth and nodes of each settled one

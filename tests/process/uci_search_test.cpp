@@ -250,7 +250,9 @@ TEST(UciSearch, MultiPvLines) {
                 EXPECT_EQ(line.depth, lines[i].depth) << fen;
                 EXPECT_EQ(line.rank, int(k) + 1) << fen << "\n" << run.out;
                 EXPECT_EQ(play_through(fen, line.pv).legal, line.pv.size()) << fen << " depth " << line.depth;
-                if (k > 0) EXPECT_LE(line.score, lines[i + k - 1].score) << fen << "\n" << run.out;
+                if (k > 0) {
+                    EXPECT_LE(line.score, lines[i + k - 1].score) << fen << "\n" << run.out;
+                }
                 firsts.insert(line.pv[0]);
             }
             EXPECT_EQ(firsts.size(), 3u) << fen << " depth " << lines[i].depth;
@@ -338,7 +340,9 @@ TEST(UciSearch, StalematesAndRepetitions) {
         ASSERT_FALSE(lines.empty()) << c.position;
         EXPECT_EQ(lines.back().score, c.score) << c.position << "\n" << run.out;
         std::string best = bestmove_line(run.out).substr(9, 4);
-        if (!c.answers.empty()) EXPECT_EQ(c.answers.count(best), 1u) << c.position << "\n" << run.out;
+        if (!c.answers.empty()) {
+            EXPECT_EQ(c.answers.count(best), 1u) << c.position << "\n" << run.out;
+        }
         EXPECT_EQ(c.never.count(best), 0u) << c.position << "\n" << run.out;
     }
 }
@@ -493,10 +497,10 @@ TEST(UciSearch, Pondering) {
 
 namespace {
 
-// A game near the step limit: 11,999 moves with an en-passant capture take 12,000 steps and
-// the answer is the search's move. A game may take 12,001 steps; one with three en-passant
-// captures needs 12,002 and is refused as too many moves, naming no move as illegal.
-TEST(UciSearch, StepLimit) {
+// The longest game: 12,000 moves, however many of them are en-passant captures (each takes two
+// steps on the board), are taken and answered by either search; one move more is refused as too
+// many moves, naming no move as illegal.
+TEST(UciSearch, GameLengthLimit) {
     auto game = [](const std::string& start, int moves) {
         std::string text = "position startpos moves " + start;
         int made = int(std::count(start.begin(), start.end(), ' ')) + 1;
@@ -506,16 +510,20 @@ TEST(UciSearch, StepLimit) {
         for (int i = 0; made < moves; i++, made++) text += std::string(" ") + shuffle[i % 4];
         return text + "\n";
     };
-    auto fits = run_engine({"-uci", "-xbook"}, game("e2e4 a7a6 e4e5 d7d5 e5d6", 11999) + "go depth 1\n");
-    EXPECT_EQ(fits.out.find("refused"), std::string::npos) << fits.out.substr(0, 300);
-    std::string best = bestmove_line(fits.out);
-    EXPECT_EQ(best.rfind("bestmove ", 0), 0u) << fits.out.substr(fits.out.size() - 300);
-    EXPECT_NE(best, "bestmove 0000");
-
-    auto over = run_engine({"-uci", "-xbook"},
-                           game("e2e4 a7a6 e4e5 d7d5 e5d6 h7h5 g2g4 h5h4 g4g5 f7f5 g5f6 b7b5 a2a3 b5b4 "
-                                "c2c4 b4c3", 11999));
-    EXPECT_EQ(over.out, "info string position refused: too many moves\n");
+    // Three en-passant captures: e5d6, g5f6 and b4c3.
+    const std::string passing = "e2e4 a7a6 e4e5 d7d5 e5d6 h7h5 g2g4 h5h4 g4g5 f7f5 g5f6 b7b5 a2a3 b5b4 c2c4 b4c3";
+    const char* const searches[] = {"", "setoption name Classic Search value true\n"};
+    for (const char* search : searches) {
+        for (const std::string& start : {std::string("e2e4 e7e5"), passing}) {
+            auto fits = run_engine({"-uci", "-xbook"}, search + game(start, 12000) + "go depth 1\n");
+            EXPECT_EQ(fits.out.find("refused"), std::string::npos) << search << start << fits.out.substr(0, 300);
+            std::string best = bestmove_line(fits.out);
+            EXPECT_EQ(best.rfind("bestmove ", 0), 0u) << search << start;
+            EXPECT_NE(best, "bestmove 0000") << search << start;
+            auto over = run_engine({"-uci", "-xbook"}, search + game(start, 12001));
+            EXPECT_EQ(over.out, "info string position refused: too many moves\n") << search << start;
+        }
+    }
 }
 
 }  // namespace

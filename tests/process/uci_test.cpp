@@ -14,6 +14,7 @@
 #include "movegen/check.h"
 #include "tests/support/board_setup.h"
 #include "tests/support/engine_process.h"
+#include "tests/support/fake_clock.h"
 
 namespace {
 
@@ -296,6 +297,75 @@ TEST(Uci, Book) {
         out = std::regex_replace(out, std::regex("bestmove [a-h][1-8][a-h][1-8]\nbestmove e2e4"),
                                  "bestmove ?\nbestmove e2e4");
         EXPECT_EQ(out, c.expected) << c.input;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The two searches a UCI go may run: the mode's own, and the classic one behind its option.
+struct SearchChoice { const char* name; const char* setup; };
+const SearchChoice SEARCHES[] = {{"own search", ""}, {"classic search", "setoption name Classic Search value true\n"}};
+
+// Output with the fields that depend on the machine's speed taken out of the info lines.
+std::string without_times(const std::string& out) {
+    static const std::regex TIMES(R"( time \d+( nps \d+)?)");
+    return std::regex_replace(out, TIMES, "");
+}
+
+// A searchmoves word that is no legal move is passed over: never the xboard mode's "Error"
+// line, which has no place after "uci"; with "debug on" an info string names it. When none of
+// the words is a legal move, every move is searched, exactly as by a go without searchmoves.
+TEST(Uci, SearchMovesThatAreNoMoves) {
+    for (const auto& search : SEARCHES) {
+        const std::string setup = std::string(search.setup) + "position startpos\n";
+        auto mixed = run_engine({"-uci"}, setup + "go depth 2 searchmoves e2e4 zz\n");
+        EXPECT_EQ(mixed.err, "") << search.name;
+        EXPECT_EQ(normalised(mixed.out, false, nullptr), "info ...\nbestmove e2e4\n") << search.name;
+
+        auto told = run_engine({"-uci"}, setup + "debug on\ngo depth 2 searchmoves zz e2e4 e9e4\n");
+        EXPECT_EQ(normalised(told.out, false, nullptr),
+                  "info string searchmoves: zz is not a legal move here; passed over\n"
+                  "info string searchmoves: e9e4 is not a legal move here; passed over\n"
+                  "info ...\nbestmove e2e4\n")
+            << search.name;
+
+        auto none = run_engine({"-uci"}, setup + "go depth 3 searchmoves e2e5 zz a1a8\n");
+        auto all = run_engine({"-uci"}, setup + "go depth 3\n");
+        EXPECT_EQ(none.err, "") << search.name;
+        EXPECT_NE(all.out.find("info depth 3 "), std::string::npos) << search.name << "\n" << all.out;
+        EXPECT_EQ(without_times(none.out), without_times(all.out)) << search.name;
+    }
+}
+
+// Clocks and times past any game are taken as the largest a plan works with, before the plan
+// multiplies and adds them: each search then runs as under an ample clock, and a clock far
+// below zero is no time, as any clock below zero. The sanitizer build stops at a signed
+// overflow, so there this also shows that none happens.
+TEST(Uci, ClocksPastAnyGame) {
+    struct Case { const char* go; const char* sameAs; };
+    const Case cases[] = {
+        {"go wtime 4000000000000000000 btime 4000000000000000000 depth 3", "go wtime 60000 btime 60000 depth 3"},
+        {"go wtime 60000 btime 60000 winc 4000000000000000000 binc 4000000000000000000 depth 3",
+         "go wtime 60000 btime 60000 winc 1000 binc 1000 depth 3"},
+        {"go wtime 9223372036854775807 btime 9223372036854775807 winc 9223372036854775807 depth 3",
+         "go wtime 60000 btime 60000 depth 3"},
+        {"go movetime 9223372036854775807 depth 3", "go movetime 60000 depth 3"},
+        {"go wtime -9223372036854775808 btime -9223372036854775808 winc -9223372036854775808 depth 3",
+         "go wtime -100 btime -100 depth 3"},
+    };
+    for (const auto& search : SEARCHES) {
+        for (const auto& c : cases) {
+            const std::string setup = std::string(search.setup) + "position startpos moves e2e4\n";
+            // On the stand-in clock, so that a clock of no time ends the same depth in both.
+            auto huge = run_on_fake_clock({"-uci"}, setup + c.go + "\n", 1);
+            auto plain = run_on_fake_clock({"-uci"}, setup + c.sameAs + "\n", 1);
+            EXPECT_EQ(huge.exitStatus, 0) << search.name << ": " << c.go;
+            EXPECT_EQ(huge.err, "") << search.name << ": " << c.go;
+            EXPECT_NE(huge.out.find("bestmove "), std::string::npos) << search.name << ": " << c.go;
+            EXPECT_EQ(without_times(huge.out), without_times(plain.out)) << search.name << ": " << c.go;
+        }
     }
 }
 

@@ -1,6 +1,8 @@
 // tests/support/hash_values.cpp: the hash values for the tests, from the engine's own parts.
 #include "tests/support/hash_values.h"
 
+#include <cstdlib>
+
 #include "board/hashing.h"
 #include "board/make_move.h"
 
@@ -14,5 +16,6 @@ void current_hashes(int& index, std::uint64_t& key) {
 }
 
 int history_count_after(int side, int from, int to) {
+    if (!can_look_ahead(from, to)) std::abort();  // a castling or an empty square: nothing to look at
     return history_count_after(current_placement_hashes(), side, look_ahead(from, to));
 }

@@ -340,3 +340,13 @@ TEST(History, CountAfterAMoveFollowsLinesOutsideTheRules) {
         EXPECT_EQ(looked, c.count) << c.name;
     }
 }
+
+// A move the look cannot describe, a castling (whose from-square is a code) or a move from an
+// empty square, stops the program rather than reading past the board.
+TEST(History, CountAfterAMoveRefusesWhatItCannotLookAt) {
+    reset_engine_state();
+    place_pieces("r3k2r/8/8/8/8/8/8/R3K2R");
+    EXPECT_DEATH(history_count_after(0, CASTLING, WHITE_SHORT_CASTLE), "");
+    EXPECT_DEATH(history_count_after(1, CASTLING, BLACK_LONG_CASTLE), "");
+    EXPECT_DEATH(history_count_after(0, sq("e4"), sq("e5")), "");
+}

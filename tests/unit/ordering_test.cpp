@@ -2,6 +2,7 @@
 // cut, the hash move, and the legality filter of the two top plies.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 #include <string>
@@ -19,7 +20,9 @@ namespace {
 MoveList list_of(std::initializer_list<std::pair<const char*, const char*>> moves) {
     MoveList list{};
     for (const auto& [from, to] : moves) {
-        const LookAhead m = look_ahead(sq(from), sq(to));
+        int fromSquare = sq(from), toSquare = sq(to);
+        if (!can_look_ahead(fromSquare, toSquare)) std::abort();  // the fixtures name only ordinary moves
+        const LookAhead m = look_ahead(fromSquare, toSquare);
         list.moves[list.count++] = Move{m.from, m.to, std::int8_t(m.target), std::int8_t(m.moved),
                                         std::int8_t(m.captured), std::int8_t(m.placed)};
     }
