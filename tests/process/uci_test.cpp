@@ -4,6 +4,7 @@
 // ended by time or by "stop", and there they are left out of the comparison.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
 #include <string>
 #include <vector>
@@ -339,12 +340,33 @@ TEST(Uci, SearchMovesThatAreNoMoves) {
     }
 }
 
+// "" when two answers to go are the same but for their times, else the two side by side. Where
+// the stand-in clock cannot be preloaded (Windows), a search with no time left ends after as
+// many iterations as the real clock lets it; then the iterations both reached must agree and
+// both must answer, but one may have gone a depth further.
+std::string same_as(const std::string& a, const std::string& b, bool noTime) {
+    std::string x = without_times(a), y = without_times(b);
+#ifndef ZEMUR_FAKE_CLOCK
+    if (noTime) {
+        std::vector<std::string> la = lines_of(x), lb = lines_of(y);
+        if (la.empty() || lb.empty()) return x + "---\n" + y;
+        const size_t both = std::min(la.size(), lb.size()) - 1;  // the last line is bestmove
+        bool agree = la.back().rfind("bestmove ", 0) == 0 && lb.back().rfind("bestmove ", 0) == 0;
+        for (size_t i = 0; i < both && agree; ++i) agree = la[i] == lb[i];
+        if (agree) return "";
+    }
+#else
+    (void)noTime;
+#endif
+    return x == y ? "" : x + "---\n" + y;
+}
+
 // Clocks and times past any game are taken as the largest a plan works with, before the plan
 // multiplies and adds them: each search then runs as under an ample clock, and a clock far
 // below zero is no time, as any clock below zero. The sanitizer build stops at a signed
 // overflow, so there this also shows that none happens.
 TEST(Uci, ClocksPastAnyGame) {
-    struct Case { const char* go; const char* sameAs; };
+    struct Case { const char* go; const char* sameAs; bool noTime = false; };
     const Case cases[] = {
         {"go wtime 4000000000000000000 btime 4000000000000000000 depth 3", "go wtime 60000 btime 60000 depth 3"},
         {"go wtime 60000 btime 60000 winc 4000000000000000000 binc 4000000000000000000 depth 3",
@@ -353,7 +375,7 @@ TEST(Uci, ClocksPastAnyGame) {
          "go wtime 60000 btime 60000 depth 3"},
         {"go movetime 9223372036854775807 depth 3", "go movetime 60000 depth 3"},
         {"go wtime -9223372036854775808 btime -9223372036854775808 winc -9223372036854775808 depth 3",
-         "go wtime -100 btime -100 depth 3"},
+         "go wtime -100 btime -100 depth 3", true},
     };
     for (const auto& search : SEARCHES) {
         for (const auto& c : cases) {
@@ -364,7 +386,7 @@ TEST(Uci, ClocksPastAnyGame) {
             EXPECT_EQ(huge.exitStatus, 0) << search.name << ": " << c.go;
             EXPECT_EQ(huge.err, "") << search.name << ": " << c.go;
             EXPECT_NE(huge.out.find("bestmove "), std::string::npos) << search.name << ": " << c.go;
-            EXPECT_EQ(without_times(huge.out), without_times(plain.out)) << search.name << ": " << c.go;
+            EXPECT_EQ(same_as(huge.out, plain.out, c.noTime), "") << search.name << ": " << c.go;
         }
     }
 }
