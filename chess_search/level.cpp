@@ -1,16 +1,33 @@
 // chess_search/level.cpp: the limits of each level and the choice among its lines.
 #include "chess_search/level.h"
 
+#include <iterator>
+
+// A budget step is the one knob the limits turn on: 0 is the weakest search, BUDGET_STEPS
+// about the full one at 10+0.1. Each level's step comes from games: the search at a step
+// played Stockfish's UCI_Elo levels at 10+0.1, and the Elo it scored is the claimed Elo of
+// that step. Between two measured steps the figure is drawn on a straight line.
+struct LevelAnchor { int elo; int step; };
+constexpr int BUDGET_STEPS = 2100;
+constexpr LevelAnchor ANCHORS[] = {
+    {LOWEST_ELO, 130}, {910, 400}, {1210, 800}, {1640, 1400}, {HIGHEST_ELO, BUDGET_STEPS},
+};
+
+static int budget_step(int elo) {
+    if (elo <= ANCHORS[0].elo) return ANCHORS[0].step;
+    for (const LevelAnchor* a = ANCHORS; a + 1 < std::end(ANCHORS); a++)
+        if (elo <= a[1].elo) return a->step + (elo - a->elo) * (a[1].step - a->step) / (a[1].elo - a->elo);
+    return BUDGET_STEPS;
+}
+
 ChessLevel level_for_elo(int elo) {
-    if (elo < LOWEST_ELO) elo = LOWEST_ELO;
-    if (elo > HIGHEST_ELO) elo = HIGHEST_ELO;
-    int steps = (elo - LOWEST_ELO) / 100;  // 0 .. 18
+    int step = budget_step(elo);
     ChessLevel level;
-    level.depth = 1 + steps;
-    // The budget doubles every 150 Elo: 64 nodes at the lowest level, millions at the top.
-    level.nodes = 64LL << ((elo - LOWEST_ELO) / 150);
-    // Up to a minor piece at the lowest level, nothing from 2,000 on.
-    level.margin = elo >= 2000 ? 0 : (2000 - elo) / 4;
+    level.depth = 1 + step / 100;
+    // The budget doubles every 150 steps: 64 nodes at step 0, about a million at the top.
+    level.nodes = 64LL << (step / 150);
+    // Up to a minor piece at step 0, nothing from step 1,200 on.
+    level.margin = step >= 1200 ? 0 : (1200 - step) / 4;
     return level;
 }
 
