@@ -4,13 +4,14 @@
 #include <iterator>
 
 // A budget step is the one knob the limits turn on: 0 is the weakest search, BUDGET_STEPS
-// about the full one at 10+0.1. Each level's step comes from games: the search at a step
-// played Stockfish's UCI_Elo levels at 10+0.1, and the Elo it scored is the claimed Elo of
-// that step. Between two measured steps the figure is drawn on a straight line.
+// about the full one at 10+0.1. The anchors come from games: the search held to a step
+// played Stockfish's UCI_Elo levels at 10+0.1 from balanced openings, and the Elo it scored
+// is that step's figure; the last anchor is the unlimited search's own score, where a level
+// becomes full strength. Between two anchors the figure is drawn on a straight line.
 struct LevelAnchor { int elo; int step; };
 constexpr int BUDGET_STEPS = 2100;
 constexpr LevelAnchor ANCHORS[] = {
-    {LOWEST_ELO, 130}, {910, 400}, {1210, 800}, {1640, 1400}, {HIGHEST_ELO, BUDGET_STEPS},
+    {LOWEST_ELO, 130}, {910, 400}, {1210, 800}, {1640, 1400}, {1690, 1600}, {HIGHEST_ELO, BUDGET_STEPS},
 };
 
 static int budget_step(int elo) {

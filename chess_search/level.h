@@ -10,7 +10,7 @@
 // The figures are Elo on the scale of Stockfish's UCI_Elo levels, measured here at 10+0.1 (see
 // level.cpp); full strength measured about HIGHEST_ELO on the same scale.
 constexpr int LOWEST_ELO = 800;
-constexpr int HIGHEST_ELO = 1850;  // at and above it the search plays at full strength
+constexpr int HIGHEST_ELO = 1950;  // at and above it the search plays at full strength
 constexpr int LEVEL_LINES = 4;     // root moves a limited search compares
 
 struct ChessLevel {

@@ -37,7 +37,7 @@ const char* const HANDSHAKE =
     "option name Classic Search type check default false\n"
     "option name MultiPV type spin default 1 min 1 max 256\n"
     "option name UCI_LimitStrength type check default false\n"
-    "option name UCI_Elo type spin default 1500 min 800 max 1850\n"
+    "option name UCI_Elo type spin default 1500 min 800 max 1950\n"
     "option name Skill Level type spin default 20 min 0 max 20\n"
     "uciok\n";
 
